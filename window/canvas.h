@@ -1,0 +1,55 @@
+// The canvas of the back surface: pen, brush and font kept across frames, GDI-style ellipses
+// and text through the embedded font.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "game/media.h"
+
+namespace kvondaci {
+
+class BackSurface;
+
+// Rasterised glyphs of the embedded font, made once per size and kept.
+class TextRenderer {
+ public:
+  virtual ~TextRenderer() = default;
+  // Blends UTF-8 text in `color` with the top-left of its first character cell at (x, y).
+  // When `background` is set, the cells are first filled with it (an opaque brush).
+  virtual void Draw(BackSurface& dest, int x, int y, std::string_view text, int pixelHeight,
+                    TColor color, const TColor* background) = 0;
+};
+
+class SurfaceCanvas final : public TCanvas {
+ public:
+  SurfaceCanvas(BackSurface& surface, TextRenderer* text);
+
+  void SetPenColor(TColor color) override;
+  void SetBrushColor(TColor color) override;
+  void SetBrushStyle(TBrushStyle style) override;
+  void SetFontColor(TColor color) override;
+  void SetFontSize(int points) override;
+  void Ellipse(int x1, int y1, int x2, int y2) override;
+  void TextOut(int x, int y, std::string_view text) override;
+  void Release() override;
+
+  TColor PenColor() const { return penColor_; }
+  TColor BrushColor() const { return brushColor_; }
+  TBrushStyle BrushStyle() const { return brushStyle_; }
+  TColor FontColor() const { return fontColor_; }
+  int FontSize() const { return fontSize_; }
+  bool Bound() const { return bound_; }
+
+ private:
+  BackSurface& surface_;
+  TextRenderer* text_;
+  TColor penColor_ = kBlack;
+  TColor brushColor_ = kWhite;
+  TBrushStyle brushStyle_ = TBrushStyle::Solid;
+  TColor fontColor_ = kBlack;  // clWindowText
+  int fontSize_ = 8;
+  bool bound_ = false;
+};
+
+}  // namespace kvondaci
