@@ -1,0 +1,2 @@
+// Stub, to be replaced.
+int main() { return 0; }
