@@ -1,2 +1,105 @@
-// Stub, to be replaced.
-int main() { return 0; }
+// kvondaci-replay [--png DIR] SCRIPT: runs the real game headless from a script and prints a
+// JSON Lines trace of every tick, press and key.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "tools/headless_game.h"
+#include "tools/png_writer.h"
+#include "tools/replay_script.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kKeyEsc = 27;
+
+int Usage() {
+  std::cerr << "usage: kvondaci-replay [--png DIR] SCRIPT   (SCRIPT may be - for standard input)\n";
+  return kUsageError;
+}
+
+std::string TickPngPath(const std::string& dir, std::int64_t tick) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/tick-%05lld.png", static_cast<long long>(tick));
+  return dir + name;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kvondaci;
+  std::string pngDir;
+  std::string scriptPath;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--png") {
+      if (++i >= argc) return Usage();
+      pngDir = argv[i];
+    } else if (scriptPath.empty() && (arg == "-" || arg.rfind("-", 0) != 0)) {
+      scriptPath = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (scriptPath.empty()) return Usage();
+
+  std::string text;
+  if (scriptPath == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), {});
+  } else {
+    std::ifstream in(scriptPath, std::ios::binary);
+    if (!in) {
+      std::cerr << scriptPath << ": cannot read the script\n";
+      return kUsageError;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::vector<replay::Command> commands;
+  try {
+    commands = replay::ParseScript(text);
+  } catch (const replay::ScriptError& e) {
+    std::cerr << scriptPath << ':' << e.Line() << ": " << e.what() << '\n';
+    return kUsageError;
+  }
+
+  try {
+    HeadlessGame game;
+    std::ostream& out = std::cout;
+    out << TraceLine(game, "create", false, game.TakeSounds()) << '\n';
+    for (const replay::Command& c : commands) {
+      switch (c.Kind) {
+        case replay::CommandKind::Cursor:
+          game.SetCursor({c.A, c.B});
+          break;
+        case replay::CommandKind::Lost:
+          game.Lose(c.A);
+          break;
+        case replay::CommandKind::Frames:
+          for (std::int32_t n = 0; n < c.A; ++n) {
+            const bool drawn = game.Tick();
+            out << TraceLine(game, "tick", drawn, game.TakeSounds()) << '\n';
+            if (drawn && !pngDir.empty()) WritePng(TickPngPath(pngDir, game.Ticks()), game.Surface());
+          }
+          break;
+        case replay::CommandKind::Press:
+          game.Press(c.Button);
+          out << TraceLine(game, "press", false, game.TakeSounds()) << '\n';
+          break;
+        case replay::CommandKind::Key:
+          game.Key(c.A);
+          out << TraceLine(game, "key", false, game.TakeSounds()) << '\n';
+          if (c.A == kKeyEsc) return 0;
+          break;
+      }
+    }
+    out.flush();
+    return out ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::cerr << "kvondaci-replay: " << e.what() << '\n';
+    return 1;
+  }
+}

@@ -1,0 +1,13 @@
+// Writes a back surface as an 8-bit RGB PNG.
+#pragma once
+
+#include <string>
+
+#include "window/surface.h"
+
+namespace kvondaci {
+
+// Throws std::runtime_error when the file cannot be written.
+void WritePng(const std::string& path, const BackSurface& surface);
+
+}  // namespace kvondaci
