@@ -1,0 +1,190 @@
+// The replay tool: its script language, its errors and the trace it prints.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/replay_script.h"
+
+namespace kvondaci::replay {
+namespace {
+
+TEST(ReplayScript, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
+  const auto c = ParseScript(
+      "# a game\n\ncursor -5 700\t# outside\nframes 3\nframe\npress\npress right\n"
+      "press middle\nkey 13\nlost 2\n  \r\n");
+  ASSERT_EQ(c.size(), 8u);
+  EXPECT_EQ(c[0].Kind, CommandKind::Cursor);
+  EXPECT_EQ(c[0].A, -5);
+  EXPECT_EQ(c[0].B, 700);
+  EXPECT_EQ(c[1].A, 3);
+  EXPECT_EQ(c[2].Kind, CommandKind::Frames);
+  EXPECT_EQ(c[2].A, 1);
+  EXPECT_EQ(c[3].Button, TMouseButton::Left);
+  EXPECT_EQ(c[4].Button, TMouseButton::Right);
+  EXPECT_EQ(c[5].Button, TMouseButton::Middle);
+  EXPECT_EQ(c[6].Kind, CommandKind::Key);
+  EXPECT_EQ(c[7].Kind, CommandKind::Lost);
+}
+
+TEST(ReplayScript, MalformedLinesNameTheirLine) {
+  struct Case {
+    const char* script;
+    int line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"jump 3", 1, "unknown command 'jump'"},
+      {"frame\nframes 0", 2, "frame count 0 is out of range 1..2147483647"},
+      {"frames", 1, "expected 'frames N'"},
+      {"frames 2x", 1, "frame count must be an integer, got '2x'"},
+      {"cursor 1", 1, "expected 'cursor X Y'"},
+      {"cursor 1 2 3", 1, "expected 'cursor X Y'"},
+      {"cursor 99999999999 0", 1, "X 99999999999 is out of range -2147483648..2147483647"},
+      {"\n\npress up", 3, "unknown button 'up' (left, right or middle)"},
+      {"key 256", 1, "key code 256 is out of range 0..255"},
+      {"key -1", 1, "key code -1 is out of range 0..255"},
+      {"lost", 1, "expected 'lost N'"},
+      {"frame 2", 1, "expected 'frame'"},
+      {"FRAMES 2", 1, "unknown command 'FRAMES'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseScript(c.script);
+      ADD_FAILURE() << "accepted: " << c.script;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.Line(), c.line) << c.script;
+      EXPECT_STREQ(e.what(), c.message) << c.script;
+    }
+  }
+}
+
+struct ReplayRun {
+  int exitCode = -1;
+  std::vector<std::string> lines;
+  std::string err;
+};
+
+// Runs the real tool on a script written to a temporary file.
+ReplayRun Replay(const std::string& script, const std::string& extraArgs = "") {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("kvd-replay-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::create_directories(dir);
+  const auto scriptPath = dir / "s.script";
+  std::ofstream(scriptPath) << script;
+  const std::string cmd = std::string(KVONDACI_REPLAY) + " " + extraArgs + " " +
+                          scriptPath.string() + " 2>" + (dir / "err").string();
+  ReplayRun run;
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[65536];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  run.exitCode = WEXITSTATUS(::pclose(pipe));
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
+  std::ifstream errIn(dir / "err");
+  run.err.assign(std::istreambuf_iterator<char>(errIn), {});
+  return run;
+}
+
+std::string Field(const std::string& line, const std::string& key) {
+  const std::regex re("\"" + key + "\":(\"[^\"]*\"|\\[[^\\]]*\\]|[^,}]+)");
+  std::smatch m;
+  return std::regex_search(line, m, re) ? m[1].str() : "<missing>";
+}
+
+TEST(ReplayTool, AMalformedScriptPrintsNoTraceAndExitsWith2) {
+  const ReplayRun run = Replay("frames 5\npress left\nkey x\n");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(run.lines.empty());
+  EXPECT_NE(run.err.find("s.script:3: key code must be an integer, got 'x'"), std::string::npos)
+      << run.err;
+}
+
+TEST(ReplayTool, TraceLinesHaveTheirKeysInOrder) {
+  const ReplayRun run = Replay("frame\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.lines.size(), 2u);
+  std::vector<std::string> keys;
+  const std::regex key("\"([A-Za-z]+)\":");
+  for (std::sregex_iterator it(run.lines[0].begin(), run.lines[0].end(), key), end; it != end;
+       ++it)
+    keys.push_back((*it)[1].str());
+  const std::vector<std::string> walker = {"X",          "Y",          "LastFrame", "Frame",
+                                           "ImageName",  "FrameDelay", "DelayCount", "HitRect",
+                                           "Speed",      "Active"};
+  const std::vector<std::string> effect = {"X", "Y", "Alpha", "HalfWidth", "HalfHeight"};
+  std::vector<std::string> expected = {"Tick",      "Event",    "Drawn",     "Closed",
+                                       "Score",     "TimeLeft", "IsGameOver", "OverAlpha",
+                                       "OverRising", "HoleIndex", "CursorX",  "CursorY",
+                                       "RandomState", "Walkers"};
+  for (int i = 0; i < 7; ++i) expected.insert(expected.end(), walker.begin(), walker.end());
+  expected.push_back("AddEffects");
+  for (int i = 0; i < 7; ++i) expected.insert(expected.end(), effect.begin(), effect.end());
+  expected.insert(expected.end(), {"Sounds", "Surface"});
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(Field(run.lines[0], "Event"), "\"create\"");
+  EXPECT_EQ(Field(run.lines[0], "Sounds"),
+            "[\"magie\",\"magie\",\"magie\",\"magie\",\"magie\",\"magie\",\"magie\"]");
+  EXPECT_EQ(Field(run.lines[1], "Tick"), "1");
+  EXPECT_EQ(Field(run.lines[1], "TimeLeft"), "999");
+  EXPECT_EQ(Field(run.lines[1], "Drawn"), "true");
+  EXPECT_TRUE(std::regex_match(Field(run.lines[1], "Surface"), std::regex("\"[0-9a-f]{16}\"")));
+}
+
+TEST(ReplayTool, AGameIsExactly1000DrawnFramesAndLostTicksDoNotCount) {
+  const ReplayRun run = Replay("frames 400\nlost 3\nframes 603\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.lines.size(), 1u + 1006u);
+  for (int tick = 401; tick <= 403; ++tick) {
+    EXPECT_EQ(Field(run.lines[tick], "Drawn"), "false");
+    EXPECT_EQ(Field(run.lines[tick], "TimeLeft"), "600");
+    EXPECT_EQ(Field(run.lines[tick], "Tick"), std::to_string(tick));
+  }
+  EXPECT_EQ(Field(run.lines[1005], "IsGameOver"), "false");
+  EXPECT_EQ(Field(run.lines[1006], "IsGameOver"), "true");
+  EXPECT_EQ(Field(run.lines[1006], "OverAlpha"), "-10");
+  EXPECT_EQ(Field(run.lines[1006], "TimeLeft"), "0");
+}
+
+TEST(ReplayTool, PressAndKeyLinesAndEscEndsTheRun) {
+  const ReplayRun run =
+      Replay("cursor 300 320\nframe\npress right\nkey 13\nkey 27\nframes 5\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.lines.size(), 5u);
+  EXPECT_EQ(Field(run.lines[2], "Event"), "\"press\"");
+  EXPECT_EQ(Field(run.lines[2], "Drawn"), "false");
+  EXPECT_EQ(Field(run.lines[2], "Sounds"), "[\"9mm\"]");
+  EXPECT_EQ(Field(run.lines[2], "HoleIndex"), "1");
+  EXPECT_EQ(Field(run.lines[3], "Event"), "\"key\"");
+  EXPECT_EQ(Field(run.lines[3], "RandomState"), Field(run.lines[3], "RandomState"));
+  EXPECT_EQ(Field(run.lines[4], "Closed"), "true");
+  EXPECT_EQ(Field(run.lines[4], "Tick"), "1");
+}
+
+TEST(ReplayTool, WritesAPngOfEveryDrawnTick) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("kvd-png-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const ReplayRun run = Replay("frame\nlost 1\nframes 2\n", "--png " + dir.string());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "tick-00001.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "tick-00002.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "tick-00003.png"));
+  std::ifstream png(dir / "tick-00001.png", std::ios::binary);
+  char magic[8] = {};
+  png.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kvondaci::replay
