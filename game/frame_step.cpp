@@ -1,5 +1,6 @@
 // One frame: advance the game by a step and draw the whole scene afresh, in this exact order.
-#include <string>
+#include <charconv>
+#include <string_view>
 
 #include "game/game_window.h"
 
@@ -24,6 +25,20 @@ constexpr std::int32_t kPulseBottom = 50;
 constexpr TRect kGameOverRect{209, 155, 403, 205};
 // The shot point is the crosshair picture's pixel (17, 17).
 constexpr int kCrosshairHotSpot = 17;
+// A label followed by a number in decimal, formatted without touching the heap.
+class LabelledNumber {
+ public:
+  LabelledNumber(std::string_view label, std::int32_t value) {
+    label.copy(buffer_, label.size());
+    end_ = std::to_chars(buffer_ + label.size(), buffer_ + sizeof buffer_, value).ptr;
+  }
+  std::string_view View() const { return {buffer_, static_cast<std::size_t>(end_ - buffer_)}; }
+
+ private:
+  char buffer_[32];
+  char* end_;
+};
+
 }  // namespace
 
 void TGameWindow::DrawTimerTimer(int /*lagCount*/) {
@@ -83,11 +98,9 @@ void TGameWindow::DrawTexts(TCanvas& canvas) {
   canvas.SetFontSize(kTextPoints);
   canvas.TextOut(kQuitTextAt.X, kQuitTextAt.Y, "Ukončit: ESC");
   canvas.TextOut(kNewGameTextAt.X, kNewGameTextAt.Y, "Nová hra: Enter");
-  // Short texts stay within the string's own buffer, so no frame allocates for them.
-  std::string text = "Body: " + std::to_string(s_.Score);
-  canvas.TextOut(kScoreTextAt.X, kScoreTextAt.Y, text);
-  text = "Čas: " + std::to_string(s_.TimeLeft / kTimeTextDivisor);
-  canvas.TextOut(kTimeTextAt.X, kTimeTextAt.Y, text);
+  canvas.TextOut(kScoreTextAt.X, kScoreTextAt.Y, LabelledNumber("Body: ", s_.Score).View());
+  canvas.TextOut(kTimeTextAt.X, kTimeTextAt.Y,
+                 LabelledNumber("Čas: ", s_.TimeLeft / kTimeTextDivisor).View());
 }
 
 void TGameWindow::WalkerStep(int i, bool& allDead) {
