@@ -2,6 +2,9 @@
 // device that is SDL2_mixer or none.
 #pragma once
 
+#include "assets/catalogue.h"
+#include "game/media.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -10,9 +13,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "assets/catalogue.h"
-#include "game/media.h"
-
 namespace kvondaci {
 
 // A parsed RIFF WAVE: PCM, one or two channels, 8 or 16 bits.
@@ -20,15 +20,16 @@ struct WaveData {
   int SampleRate = 0;
   int Channels = 0;
   int BitsPerSample = 0;
-  std::span<const std::uint8_t> Samples;  // points into the file's bytes
+  std::span<const std::uint8_t> Samples; // points into the file's bytes
 };
 
-// Throws std::runtime_error with a clear message for a malformed file.
+// Throws std::runtime_error with a clear message for a malformed file. Chunks other than "fmt "
+// and "data" are skipped; anything after the RIFF chunk is ignored.
 WaveData ParseWave(std::span<const std::uint8_t> bytes);
 
 // GameSound. A copy is one playback voice that belongs to one sound item.
 class SoundDevice : public TComponent {
- public:
+public:
   using SoundId = int;
   using CopyId = int;
   // False when there is no device: the items then get no copies and every play does nothing.
@@ -47,7 +48,7 @@ std::unique_ptr<SoundDevice> OpenMixerOrSilent();
 // No device. With `record` it is started, notes every play by name and never reports a copy
 // as playing, for tests and the replay tool.
 class SilentSoundDevice final : public SoundDevice {
- public:
+public:
   explicit SilentSoundDevice(bool record = false) : record_(record) {}
   bool Started() const override { return record_; }
   SoundId Prepare(std::string_view name, const WaveData& wave) override;
@@ -57,7 +58,7 @@ class SilentSoundDevice final : public SoundDevice {
   // The names played since the last call, in order.
   std::vector<std::string> TakePlayed();
 
- private:
+private:
   bool record_;
   std::vector<std::string> names_;
   std::vector<SoundId> copyOwner_;
@@ -65,31 +66,39 @@ class SilentSoundDevice final : public SoundDevice {
 };
 
 class WaveItem final : public TWaveCollectionItem {
- public:
+public:
+  // Parses the sound (a malformed one throws, naming the item) and prepares it when the device
+  // has started. Never calls the device after construction but in Play: the device may go first.
   WaveItem(const assets::WaveEntry& entry, SoundDevice& device);
-  // A finished copy is reused in the order the copies were made, else a new copy is made.
+  // A finished copy is reused in the order the copies were made, else a new copy is made; the
+  // wait flag is not used, the call always returns at once.
   void Play(bool wait) override;
   int CopyCount() const { return static_cast<int>(copies_.size()); }
   std::string_view Name() const { return entry_.Name; }
+  const WaveData& Wave() const { return wave_; }
+  // 0 is no limit; a negative stored count is taken as 0.
+  int MaxPlayingCount() const { return maxPlayingCount_; }
 
- private:
+private:
   assets::WaveEntry entry_;
   SoundDevice& device_;
   WaveData wave_;
+  int maxPlayingCount_ = 0;
   SoundDevice::SoundId sound_ = -1;
   std::vector<SoundDevice::CopyId> copies_;
 };
 
 class WaveList final : public TWaveList {
- public:
+public:
   // Parses every sound (a malformed one throws, naming the item) and prepares it on the device.
   WaveList(std::span<const assets::WaveEntry> entries, SoundDevice& device);
   TWaveCollectionItem& Find(std::string_view name) override;
-  WaveItem& Item(std::string_view name);
+  WaveItem& Item(std::string_view name); // as Find, with the concrete type
+  int Count() const { return static_cast<int>(items_.size()); }
 
- private:
+private:
   std::vector<std::unique_ptr<WaveItem>> items_;
   std::unordered_map<std::string, WaveItem*> byLowerName_;
 };
 
-}  // namespace kvondaci
+} // namespace kvondaci
