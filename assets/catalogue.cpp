@@ -1,13 +1,68 @@
-// Stand-in until the generated catalogue lands.
+// The built-in catalogue: seven pictures and five sounds in catalogue order, with every
+// setting, bound to the embedded bytes of the files under assets/.
 #include "assets/catalogue.h"
 
 #include "assets/embedded.h"
 
-namespace kvondaci::assets {
+#include <array>
 
-std::span<const ImageEntry> Images() { return {}; }
-std::span<const WaveEntry> Waves() { return {}; }
+namespace kvondaci::assets {
+namespace {
+
+constexpr std::uint32_t kBackgroundKey = 0x005C6995; // (149, 105, 92)
+constexpr std::uint32_t kClFuchsia = 0x00FF00FF;
+constexpr std::uint32_t kClBlack = 0x00000000;
+constexpr std::uint32_t kAddKey = 0x00000100;  // (0, 1, 0); the glow is not keyed
+constexpr std::uint32_t kLogoKey = 0x00040001; // (1, 0, 4); the logo is not keyed
+constexpr std::int32_t kWalkerWidth = 46;
+constexpr std::int32_t kWalkerHeight = 78;
+
+ImageEntry Picture(std::string_view name, std::int32_t patternWidth, std::int32_t patternHeight,
+                   PictureKind kind, std::span<const std::uint8_t> bytes, bool transparent,
+                   std::uint32_t key) {
+  return {.Name = name,
+          .PatternHeight = patternHeight,
+          .PatternWidth = patternWidth,
+          .Kind = kind,
+          .Picture = bytes,
+          .SkipHeight = 0,
+          .SkipWidth = 0,
+          .SystemMemory = false,
+          .Transparent = transparent,
+          .TransparentColor = key};
+}
+
+WaveEntry Sound(std::string_view name, std::span<const std::uint8_t> bytes) {
+  return {.Name = name, .Looped = false, .MaxPlayingCount = 0, .Wave = bytes};
+}
+
+} // namespace
+
+std::span<const ImageEntry> Images() {
+  using enum PictureKind;
+  static const std::array<ImageEntry, 7> kImages = {
+      Picture("Background", 0, 0, Jpeg, embedded::background_jpg(), true, kBackgroundKey),
+      Picture("CUR", 0, 0, Dib, embedded::cur_bmp(), true, kClFuchsia),
+      Picture("kvondak01", kWalkerWidth, kWalkerHeight, Dib, embedded::kvondak01_bmp(), true,
+              kClFuchsia),
+      Picture("kvsmrt", kWalkerWidth, kWalkerHeight, Dib, embedded::kvsmrt_bmp(), true, kClFuchsia),
+      Picture("add", 0, 0, Jpeg, embedded::add_jpg(), false, kAddKey),
+      Picture("Gameover", 0, 0, Dib, embedded::gameover_bmp(), true, kClBlack),
+      Picture("Logo", 0, 0, Jpeg, embedded::logo_jpg(), false, kLogoKey),
+  };
+  return kImages;
+}
+
+std::span<const WaveEntry> Waves() {
+  static const std::array<WaveEntry, 5> kWaves = {
+      Sound("9mm", embedded::sound_9mm_wav()),   Sound("logo", embedded::sound_logo_wav()),
+      Sound("smrt", embedded::sound_smrt_wav()), Sound("magie", embedded::sound_magie_wav()),
+      Sound("bim", embedded::sound_bim_wav()),
+  };
+  return kWaves;
+}
+
 std::span<const std::uint8_t> Icon() { return embedded::icon_ico(); }
 std::span<const std::uint8_t> Font() { return embedded::font_ttf(); }
 
-}  // namespace kvondaci::assets
+} // namespace kvondaci::assets
