@@ -452,7 +452,8 @@ TEST(Mixer, DiskDriverCapturesTheFixtureAtFullVolume) {
     peak = std::max(peak, std::abs(static_cast<int>(s)));
     if (std::abs(static_cast<int>(s)) > kAmplitude / 2) ++loud;
   }
-  EXPECT_EQ(peak, kAmplitude) << "full volume, no gain: the square's own level";
+  // Full volume, no gain: the square's own level, give or take the converter's rounding.
+  EXPECT_NEAR(peak, kAmplitude, 2);
   // Two plays of 441 frames on two channels (stereo), give or take the resampler's edges.
   EXPECT_GT(loud, 2 * 2 * kFrames * 9 / 10);
 }
