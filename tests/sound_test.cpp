@@ -1,5 +1,6 @@
 // The sound layer: WAVE parsing, the copy rule of a play, the case-blind lookup, the silent and
 // recording devices, and SDL2_mixer under SDL's disk and dummy audio drivers.
+#include "assets/catalogue.h"
 #include "window/wave_list.h"
 
 #include <SDL.h>
@@ -475,6 +476,22 @@ TEST(Mixer, OverlappingPlaysAllGetChannels) {
   EXPECT_EQ(Mix_Playing(-1), kOverlaps + 1) << "no play was dropped";
   device.reset();
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+// The built-in sounds pass the parser and are converted for the mixer at set-up.
+TEST(Mixer, PreparesTheBuiltInSounds) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  auto device = OpenMixerOrSilent();
+  ASSERT_TRUE(device->Started()) << SDL_GetError();
+  WaveList list(assets::Waves(), *device);
+  EXPECT_EQ(list.Count(), 5);
+  for (const char* name : {"9mm", "logo", "smrt", "magie", "bim"}) {
+    const WaveData& wave = list.Item(name).Wave();
+    EXPECT_EQ(wave.Channels, 1) << name;
+    list.Find(name).Play(false);
+    EXPECT_EQ(list.Item(name).CopyCount(), 1) << name;
+  }
+  EXPECT_EQ(Mix_Playing(-1), 5);
 }
 
 TEST(Mixer, DeviceThatCannotOpenGivesSilence) {
