@@ -2,10 +2,10 @@
 // and text through the embedded font.
 #pragma once
 
+#include "game/media.h"
+
 #include <cstdint>
 #include <string_view>
-
-#include "game/media.h"
 
 namespace kvondaci {
 
@@ -13,7 +13,7 @@ class BackSurface;
 
 // Rasterised glyphs of the embedded font, made once per size and kept.
 class TextRenderer {
- public:
+public:
   virtual ~TextRenderer() = default;
   // Blends UTF-8 text in `color` with the top-left of its first character cell at (x, y).
   // When `background` is set, the cells are first filled with it (an opaque brush).
@@ -22,7 +22,7 @@ class TextRenderer {
 };
 
 class SurfaceCanvas final : public TCanvas {
- public:
+public:
   SurfaceCanvas(BackSurface& surface, TextRenderer* text);
 
   void SetPenColor(TColor color) override;
@@ -39,17 +39,19 @@ class SurfaceCanvas final : public TCanvas {
   TBrushStyle BrushStyle() const { return brushStyle_; }
   TColor FontColor() const { return fontColor_; }
   int FontSize() const { return fontSize_; }
+  // The character height of the font size on a 96 pixels-per-inch screen: 12 points give 16.
+  int FontPixelHeight() const;
   bool Bound() const { return bound_; }
 
- private:
+private:
   BackSurface& surface_;
   TextRenderer* text_;
   TColor penColor_ = kBlack;
   TColor brushColor_ = kWhite;
   TBrushStyle brushStyle_ = TBrushStyle::Solid;
-  TColor fontColor_ = kBlack;  // clWindowText
+  TColor fontColor_ = kBlack; // clWindowText
   int fontSize_ = 8;
   bool bound_ = false;
 };
 
-}  // namespace kvondaci
+} // namespace kvondaci

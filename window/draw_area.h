@@ -2,17 +2,17 @@
 // through a presenter (the window's renderer; none when headless).
 #pragma once
 
-#include <memory>
-
 #include "game/media.h"
 #include "window/canvas.h"
 #include "window/image_list.h"
 #include "window/surface.h"
 
+#include <memory>
+
 namespace kvondaci {
 
 class Presenter {
- public:
+public:
   virtual ~Presenter() = default;
   // Copies the whole back surface, unscaled, onto the window; waitVBlank false on an expose.
   virtual void Present(const BackSurface& surface, bool waitVBlank) = 0;
@@ -23,7 +23,7 @@ class Presenter {
 };
 
 class DrawArea final : public TDrawArea {
- public:
+public:
   DrawArea(ImageList& images, std::unique_ptr<TextRenderer> text);
 
   // Starts the drawing device once: the back surface is filled black and the pictures are
@@ -44,8 +44,10 @@ class DrawArea final : public TDrawArea {
 
   BackSurface& Back() { return back_; }
 
- private:
+private:
   void RestoreSurfaces();
+  // The can-draw conditions without a restore: started, nothing lost, a window to show on.
+  bool Usable() const;
 
   ImageList& images_;
   std::unique_ptr<TextRenderer> text_;
@@ -56,4 +58,4 @@ class DrawArea final : public TDrawArea {
   int failingTests_ = 0;
 };
 
-}  // namespace kvondaci
+} // namespace kvondaci

@@ -2,6 +2,10 @@
 // or restores its surfaces; case-insensitive hashed lookup.
 #pragma once
 
+#include "assets/catalogue.h"
+#include "game/media.h"
+#include "window/surface.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,10 +14,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include "assets/catalogue.h"
-#include "game/media.h"
-#include "window/surface.h"
 
 namespace kvondaci {
 
@@ -36,7 +36,7 @@ std::vector<TRect> CutPatterns(int pictureWidth, int pictureHeight, std::int32_t
                                std::int32_t skipHeight);
 
 class ImageItem final : public TPictureCollectionItem {
- public:
+public:
   explicit ImageItem(const assets::ImageEntry& entry);
 
   std::int32_t PatternWidth() const override { return entry_.PatternWidth; }
@@ -55,7 +55,7 @@ class ImageItem final : public TPictureCollectionItem {
   std::optional<PixelView> Pattern(int index) const;
   const assets::ImageEntry& Entry() const { return entry_; }
 
- private:
+private:
   assets::ImageEntry entry_;
   Image image_;
   std::vector<TRect> patterns_;
@@ -63,20 +63,31 @@ class ImageItem final : public TPictureCollectionItem {
   bool prepared_ = false;
 };
 
+// ASCII letter case is ignored by both, so a lookup needs no lower-cased copy of the name.
+struct CaseInsensitiveHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const;
+};
+struct CaseInsensitiveEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+
 class ImageList final : public TImageList {
- public:
+public:
   explicit ImageList(std::span<const assets::ImageEntry> entries);
 
   TPictureCollectionItem& Find(std::string_view name) override;
-  ImageItem& Item(std::string_view name);  // as Find, with the concrete type
+  ImageItem& Item(std::string_view name); // as Find, with the concrete type
   void Prepare();
   void Unprepare();
   int Count() const { return static_cast<int>(items_.size()); }
   ImageItem& operator[](int index) { return *items_[static_cast<std::size_t>(index)]; }
 
- private:
+private:
   std::vector<std::unique_ptr<ImageItem>> items_;
-  std::unordered_map<std::string, ImageItem*> byLowerName_;
+  // Keyed by the names as stored; the first item of a name wins.
+  std::unordered_map<std::string, ImageItem*, CaseInsensitiveHash, CaseInsensitiveEqual> byName_;
 };
 
-}  // namespace kvondaci
+} // namespace kvondaci

@@ -1,20 +1,221 @@
-// Stub, to be replaced.
+// The back surface and its three draws: plain with colour key, additive and alpha, each clipped
+// to the surface and, for the blended two, scaled by 16.16 nearest-pixel steps.
 #include "window/surface.h"
 
 #include "window/canvas.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace kvondaci {
+
+namespace {
+
+constexpr std::uint64_t kFnvOffsetBasis = 14695981039346656037ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+constexpr int kFixedShift = 16; // 16.16 fixed-point scaling steps
+constexpr int kOpaqueAlpha = 255;
+// a >= 255 adds the whole source: the same as the formula with a = 256.
+constexpr std::uint32_t kFullAdd = 256;
+
+constexpr std::uint32_t kRedBlueMask = 0x00FF00FF;
+constexpr std::uint32_t kGreenMask = 0x0000FF00;
+constexpr std::uint32_t kRedBlueCarry = 0x01000100;
+constexpr std::uint32_t kGreenCarry = 0x00010000;
+
+constexpr int RedOfPixel(Pixel p) { return static_cast<int>((p >> 16) & 0xFF); }
+constexpr int GreenOfPixel(Pixel p) { return static_cast<int>((p >> 8) & 0xFF); }
+constexpr int BlueOfPixel(Pixel p) { return static_cast<int>(p & 0xFF); }
+constexpr Pixel MakePixel(int r, int g, int b) {
+  return (static_cast<Pixel>(r) << 16) | (static_cast<Pixel>(g) << 8) | static_cast<Pixel>(b);
+}
+
+// The part of a destination rectangle that lies on the surface, with the offset of its first
+// pixel from the rectangle's own top-left corner.
+// Computed in 64 bits, so that no position far off the surface overflows.
+struct Clip {
+  int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0; // surface coordinates, X1 and Y1 outside
+  std::int64_t SkipX = 0, SkipY = 0;  // rectangle columns and rows left out, left and top
+  bool Empty() const { return X1 <= X0 || Y1 <= Y0; }
+};
+
+Clip ClipToSurface(const BackSurface& dest, std::int64_t left, std::int64_t top, std::int64_t right,
+                   std::int64_t bottom) {
+  const std::int64_t x0 = std::max<std::int64_t>(left, 0);
+  const std::int64_t y0 = std::max<std::int64_t>(top, 0);
+  const std::int64_t x1 = std::min<std::int64_t>(right, dest.Width());
+  const std::int64_t y1 = std::min<std::int64_t>(bottom, dest.Height());
+  Clip c;
+  if (x1 <= x0 || y1 <= y0) return c;
+  c.X0 = static_cast<int>(x0);
+  c.Y0 = static_cast<int>(y0);
+  c.X1 = static_cast<int>(x1);
+  c.Y1 = static_cast<int>(y1);
+  c.SkipX = x0 - left;
+  c.SkipY = y0 - top;
+  return c;
+}
+
+// d' = min(255, d + floor(s * a / 256)) per channel, red and blue in one word; a <= 256.
+inline Pixel AddPixel(Pixel d, Pixel s, std::uint32_t a) {
+  const std::uint32_t srb = (((s & kRedBlueMask) * a) >> 8) & kRedBlueMask;
+  const std::uint32_t sg = (((s & kGreenMask) * a) >> 8) & kGreenMask;
+  std::uint32_t rb = (d & kRedBlueMask) + srb;
+  std::uint32_t g = (d & kGreenMask) + sg;
+  // A carry out of a channel saturates it at 255.
+  const std::uint32_t rbCarry = rb & kRedBlueCarry;
+  const std::uint32_t gCarry = g & kGreenCarry;
+  rb = (rb | (rbCarry - (rbCarry >> 8))) & kRedBlueMask;
+  g = (g | (gCarry - (gCarry >> 8))) & kGreenMask;
+  return rb | g;
+}
+
+// Red and green: floor((s*a + d*(255-a)) / 256); blue: d + floor((s-d)*a / 256), where the
+// arithmetic shift floors the negative products of s < d. 0 < a < 255.
+inline Pixel AlphaPixel(Pixel d, Pixel s, int a) {
+  const int inv = kOpaqueAlpha - a;
+  const int r = (RedOfPixel(s) * a + RedOfPixel(d) * inv) >> 8;
+  const int g = (GreenOfPixel(s) * a + GreenOfPixel(d) * inv) >> 8;
+  const int db = BlueOfPixel(d);
+  const int b = db + (((BlueOfPixel(s) - db) * a) >> 8);
+  return MakePixel(r, g, b);
+}
+
+struct CopyOp {
+  Pixel operator()(Pixel, Pixel s) const { return s; }
+};
+struct AddOp {
+  std::uint32_t A;
+  Pixel operator()(Pixel d, Pixel s) const { return AddPixel(d, s, A); }
+};
+struct AlphaOp {
+  int A;
+  Pixel operator()(Pixel d, Pixel s) const { return AlphaPixel(d, s, A); }
+};
+
+// One destination row from source columns src[u >> 16], u stepping by stepX.
+template <bool kKeyed, typename Op>
+inline void ScaledRow(Pixel* d, int count, const Pixel* src, std::int64_t u, std::int64_t stepX,
+                      Pixel key, Op op) {
+  for (int i = 0; i < count; ++i, u += stepX) {
+    const Pixel s = src[u >> kFixedShift];
+    if constexpr (kKeyed) {
+      d[i] = s == key ? d[i] : op(d[i], s);
+    } else {
+      d[i] = op(d[i], s);
+    }
+  }
+}
+
+// One destination row from the same number of source columns.
+template <bool kKeyed, typename Op>
+inline void UnscaledRow(Pixel* d, int count, const Pixel* s, Pixel key, Op op) {
+  for (int i = 0; i < count; ++i) {
+    if constexpr (kKeyed) {
+      d[i] = s[i] == key ? d[i] : op(d[i], s[i]);
+    } else {
+      d[i] = op(d[i], s[i]);
+    }
+  }
+}
+
+template <bool kKeyed, typename Op>
+void ScaledDraw(BackSurface& dest, const TRect& r, PixelView src, Pixel key, Op op) {
+  const Clip c = ClipToSurface(dest, r.Left, r.Top, r.Right, r.Bottom);
+  if (c.Empty()) return;
+  // Steps come from the whole rectangles, so a clipped draw keeps the unclipped draw's pixels.
+  const std::int64_t width = std::int64_t{r.Right} - r.Left;
+  const std::int64_t height = std::int64_t{r.Bottom} - r.Top;
+  const std::int64_t stepX = (std::int64_t{src.Width} << kFixedShift) / width;
+  const std::int64_t stepY = (std::int64_t{src.Height} << kFixedShift) / height;
+  const int count = c.X1 - c.X0;
+  const std::int64_t u0 = c.SkipX * stepX;
+  std::int64_t v = c.SkipY * stepY;
+  if (stepX == (std::int64_t{1} << kFixedShift)) {
+    const auto sx = static_cast<std::ptrdiff_t>(c.SkipX);
+    for (int y = c.Y0; y < c.Y1; ++y, v += stepY) {
+      UnscaledRow<kKeyed>(dest.Row(y) + c.X0, count,
+                          src.Row(static_cast<int>(v >> kFixedShift)) + sx, key, op);
+    }
+    return;
+  }
+  for (int y = c.Y0; y < c.Y1; ++y, v += stepY) {
+    ScaledRow<kKeyed>(dest.Row(y) + c.X0, count, src.Row(static_cast<int>(v >> kFixedShift)), u0,
+                      stepX, key, op);
+  }
+}
+
+template <typename Op>
+void ScaledDrawKeyed(BackSurface& dest, const TRect& r, PixelView src, std::optional<Pixel> key,
+                     Op op) {
+  if (key) {
+    ScaledDraw<true>(dest, r, src, *key, op);
+  } else {
+    ScaledDraw<false>(dest, r, src, 0, op);
+  }
+}
+
+bool NothingToBlend(const TRect& destRect, PixelView src, int alpha) {
+  return alpha <= 0 || destRect.Empty() || src.Width <= 0 || src.Height <= 0;
+}
+
+} // namespace
+
 BackSurface::BackSurface(int width, int height, TextRenderer* text)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height)),
-      text_(text) {}
+    : width_(width), height_(height),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)), text_(text) {}
+
 BackSurface::~BackSurface() = default;
+
 void BackSurface::Fill(TColor color) { std::fill(pixels_.begin(), pixels_.end(), PixelOf(color)); }
+
 TCanvas& BackSurface::Canvas() {
   if (!canvas_) canvas_ = std::make_unique<SurfaceCanvas>(*this, text_);
   return *canvas_;
 }
-std::uint64_t BackSurface::Hash() const { return 0; }
-void DrawPlain(BackSurface&, int, int, PixelView, std::optional<Pixel>) {}
-void DrawAdditive(BackSurface&, const TRect&, PixelView, std::optional<Pixel>, int) {}
-void DrawAlphaBlend(BackSurface&, const TRect&, PixelView, std::optional<Pixel>, int) {}
-}  // namespace kvondaci
+
+std::uint64_t BackSurface::Hash() const {
+  std::uint64_t h = kFnvOffsetBasis;
+  for (const Pixel p : pixels_) {
+    for (const int byte : {RedOfPixel(p), GreenOfPixel(p), BlueOfPixel(p)}) {
+      h ^= static_cast<std::uint64_t>(byte);
+      h *= kFnvPrime;
+    }
+  }
+  return h;
+}
+
+void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixel> key) {
+  const Clip c =
+      ClipToSurface(dest, x, y, std::int64_t{x} + src.Width, std::int64_t{y} + src.Height);
+  if (c.Empty()) return;
+  const int count = c.X1 - c.X0;
+  const Pixel* s = src.Row(static_cast<int>(c.SkipY)) + c.SkipX;
+  for (int row = c.Y0; row < c.Y1; ++row, s += src.Stride) {
+    Pixel* d = dest.Row(row) + c.X0;
+    if (key) {
+      UnscaledRow<true>(d, count, s, *key, CopyOp{});
+    } else {
+      std::memcpy(d, s, static_cast<std::size_t>(count) * sizeof(Pixel));
+    }
+  }
+}
+
+void DrawAdditive(BackSurface& dest, const TRect& destRect, PixelView src, std::optional<Pixel> key,
+                  int alpha) {
+  if (NothingToBlend(destRect, src, alpha)) return;
+  const std::uint32_t a = alpha >= kOpaqueAlpha ? kFullAdd : static_cast<std::uint32_t>(alpha);
+  ScaledDrawKeyed(dest, destRect, src, key, AddOp{a});
+}
+
+void DrawAlphaBlend(BackSurface& dest, const TRect& destRect, PixelView src,
+                    std::optional<Pixel> key, int alpha) {
+  if (NothingToBlend(destRect, src, alpha)) return;
+  if (alpha >= kOpaqueAlpha) {
+    ScaledDrawKeyed(dest, destRect, src, key, CopyOp{});
+  } else {
+    ScaledDrawKeyed(dest, destRect, src, key, AlphaOp{alpha});
+  }
+}
+
+} // namespace kvondaci

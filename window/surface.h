@@ -2,13 +2,13 @@
 // (plain with colour key, additive, alpha) with their exact per-channel arithmetic.
 #pragma once
 
+#include "game/media.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
-
-#include "game/media.h"
 
 namespace kvondaci {
 
@@ -26,7 +26,7 @@ struct PixelView {
   const Pixel* Data = nullptr;
   int Width = 0;
   int Height = 0;
-  int Stride = 0;  // in pixels
+  int Stride = 0; // in pixels
   const Pixel* Row(int y) const { return Data + static_cast<std::ptrdiff_t>(y) * Stride; }
 };
 
@@ -34,7 +34,7 @@ class TextRenderer;
 class SurfaceCanvas;
 
 class BackSurface final : public TSurface {
- public:
+public:
   // The text renderer draws the canvas's texts; without one, texts draw nothing.
   BackSurface(int width, int height, TextRenderer* text);
   ~BackSurface() override;
@@ -52,7 +52,7 @@ class BackSurface final : public TSurface {
   // FNV-1a 64 over the bytes R, G, B of every pixel, left to right, rows top to bottom.
   std::uint64_t Hash() const;
 
- private:
+private:
   int width_;
   int height_;
   std::vector<Pixel> pixels_;
@@ -64,10 +64,10 @@ class BackSurface final : public TSurface {
 // nothing for alpha <= 0. Clipping keeps the offsets of the unclipped draw.
 void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixel> key);
 // d' = min(255, d + s*a/256) for 0 < a < 255, min(255, d + s) for a >= 255; scaled 16.16 nearest.
-void DrawAdditive(BackSurface& dest, const TRect& destRect, PixelView src,
-                  std::optional<Pixel> key, int alpha);
+void DrawAdditive(BackSurface& dest, const TRect& destRect, PixelView src, std::optional<Pixel> key,
+                  int alpha);
 // red, green: (s*a + d*(255-a))/256; blue: d + (s-d)*a/256; a >= 255 copies s.
 void DrawAlphaBlend(BackSurface& dest, const TRect& destRect, PixelView src,
                     std::optional<Pixel> key, int alpha);
 
-}  // namespace kvondaci
+} // namespace kvondaci

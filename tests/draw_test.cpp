@@ -1,0 +1,351 @@
+// The back surface's pixels and hash, and the plain, additive and alpha draws: per-channel
+// arithmetic, colour key, clipping at every edge and nearest scaling.
+#include "window/surface.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
+#include <vector>
+
+namespace kvondaci {
+namespace {
+
+constexpr Pixel kKey = 0xFF00FF; // (255, 0, 255)
+
+Pixel Px(int r, int g, int b) {
+  return (static_cast<Pixel>(r) << 16) | (static_cast<Pixel>(g) << 8) | static_cast<Pixel>(b);
+}
+int R(Pixel p) { return static_cast<int>((p >> 16) & 0xFF); }
+int G(Pixel p) { return static_cast<int>((p >> 8) & 0xFF); }
+int B(Pixel p) { return static_cast<int>(p & 0xFF); }
+
+// A picture owned by the test.
+struct Picture {
+  int Width = 0;
+  int Height = 0;
+  std::vector<Pixel> Pixels;
+  Picture(int w, int h, Pixel fill = 0) : Width(w), Height(h), Pixels(std::size_t(w) * h, fill) {}
+  Pixel& At(int x, int y) { return Pixels[std::size_t(y) * Width + x]; }
+  PixelView View() const { return {Pixels.data(), Width, Height, Width}; }
+};
+
+// Every pixel different, so that any misplaced pixel shows.
+Picture Numbered(int w, int h) {
+  Picture p(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x)
+      p.At(x, y) = Px(x & 0xFF, y & 0xFF, (x * 7 + y * 13) & 0xFF);
+  }
+  return p;
+}
+
+void FillSurface(BackSurface& s, Pixel p) {
+  for (int y = 0; y < s.Height(); ++y)
+    std::fill(s.Row(y), s.Row(y) + s.Width(), p);
+}
+
+TEST(BackSurface, HashesRedGreenBlueRowByRow) {
+  BackSurface s(2, 2, nullptr);
+  s.Row(0)[0] = Px(1, 2, 3);
+  s.Row(0)[1] = Px(4, 5, 6);
+  s.Row(1)[0] = Px(7, 8, 9);
+  s.Row(1)[1] = Px(10, 11, 12);
+  EXPECT_EQ(s.Hash(), 0x222d454f170e2075ull);
+  EXPECT_EQ(BackSurface(0, 0, nullptr).Hash(), 0xcbf29ce484222325ull); // the offset basis
+}
+
+TEST(BackSurface, FillsEveryPixelAndKeepsItsCanvas) {
+  BackSurface s(kSurfaceWidth, kSurfaceHeight, nullptr);
+  s.Fill(Rgb(1, 2, 3));
+  EXPECT_TRUE(
+      std::all_of(s.Pixels().begin(), s.Pixels().end(), [](Pixel p) { return p == Px(1, 2, 3); }));
+  s.Fill(kBlack);
+  EXPECT_EQ(s.Hash(), 0x5e311cc56cc02b05ull);
+  EXPECT_EQ(&s.Canvas(), &s.Canvas());
+}
+
+// The whole table of source and scene values: s runs along x, d along y, with each channel
+// carrying a different mix so that a mixed-up channel shows.
+struct ChannelTable {
+  Picture Source = Picture(256, 256);
+  BackSurface Scene = BackSurface(256, 256, nullptr);
+  ChannelTable() {
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        Source.At(x, y) = Px(x, 255 - x, x ^ 0x5A);
+        Scene.Row(y)[x] = Px(y, (y * 7) & 0xFF, 255 - y);
+      }
+    }
+  }
+  static int SourceChannel(int c, int x) { return c == 0 ? x : c == 1 ? 255 - x : x ^ 0x5A; }
+  static int SceneChannel(int c, int y) { return c == 0 ? y : c == 1 ? (y * 7) & 0xFF : 255 - y; }
+  static int Channel(int c, Pixel p) { return c == 0 ? R(p) : c == 1 ? G(p) : B(p); }
+};
+
+int FloorDiv256(int v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); }
+
+TEST(DrawAdditive, AddsAScaledSourceAndSaturates) {
+  for (const int a : {10, 128, 250, 255, 256, 1000}) {
+    SCOPED_TRACE(a);
+    ChannelTable t;
+    DrawAdditive(t.Scene, {0, 0, 256, 256}, t.Source.View(), std::nullopt, a);
+    int wrong = 0;
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        for (int c = 0; c < 3; ++c) {
+          const int s = ChannelTable::SourceChannel(c, x);
+          const int d = ChannelTable::SceneChannel(c, y);
+          const int want = std::min(255, a >= 255 ? d + s : d + s * a / 256);
+          wrong += ChannelTable::Channel(c, t.Scene.Row(y)[x]) != want;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(DrawAdditive, HandPickedValues) {
+  struct Case {
+    Pixel S, D;
+    int A;
+    Pixel Want;
+  };
+  const Case cases[] = {
+      {Px(255, 255, 255), Px(0, 0, 0), 10, Px(9, 9, 9)}, // 2550 / 256 = 9.96
+      {Px(200, 100, 1), Px(100, 200, 255), 128, Px(200, 250, 255)},
+      {Px(255, 255, 255), Px(0, 0, 0), 250, Px(249, 249, 249)},
+      {Px(255, 1, 0), Px(0, 254, 7), 255, Px(255, 255, 7)}, // the whole source
+  };
+  for (const Case& c : cases) {
+    BackSurface s(1, 1, nullptr);
+    s.Row(0)[0] = c.D;
+    Picture p(1, 1, c.S);
+    DrawAdditive(s, {0, 0, 1, 1}, p.View(), std::nullopt, c.A);
+    EXPECT_EQ(s.Row(0)[0], c.Want) << c.A;
+  }
+}
+
+TEST(DrawAlphaBlend, RedGreenWeighBlueMovesTowardTheSource) {
+  for (const int a : {1, 10, 128, 200, 254}) {
+    SCOPED_TRACE(a);
+    ChannelTable t;
+    DrawAlphaBlend(t.Scene, {0, 0, 256, 256}, t.Source.View(), std::nullopt, a);
+    int wrong = 0;
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        for (int c = 0; c < 3; ++c) {
+          const int s = ChannelTable::SourceChannel(c, x);
+          const int d = ChannelTable::SceneChannel(c, y);
+          const int want = c < 2 ? (s * a + d * (255 - a)) / 256 : d + FloorDiv256((s - d) * a);
+          wrong += ChannelTable::Channel(c, t.Scene.Row(y)[x]) != want;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(DrawAlphaBlend, HandPickedValuesIncludingSourceBelowScene) {
+  struct Case {
+    Pixel S, D;
+    int A;
+    Pixel Want;
+  };
+  const Case cases[] = {
+      // s < d: red floor(32385 / 256) = 126, blue 255 + floor(-127.5) = 127.
+      {Px(0, 0, 0), Px(255, 255, 255), 128, Px(126, 126, 127)},
+      // s = d - 1 at a small strength: blue floors down to 10, red and green lose a step too.
+      {Px(10, 10, 10), Px(11, 11, 11), 1, Px(10, 10, 10)},
+      {Px(200, 200, 200), Px(100, 100, 100), 100, Px(138, 138, 139)},
+      {Px(255, 255, 255), Px(255, 255, 255), 254, Px(254, 254, 255)},
+      // a >= 255: an opaque copy, whatever the scene.
+      {Px(12, 34, 56), Px(200, 100, 0), 255, Px(12, 34, 56)},
+      {Px(12, 34, 56), Px(200, 100, 0), 100000, Px(12, 34, 56)},
+  };
+  for (const Case& c : cases) {
+    BackSurface s(1, 1, nullptr);
+    s.Row(0)[0] = c.D;
+    Picture p(1, 1, c.S);
+    DrawAlphaBlend(s, {0, 0, 1, 1}, p.View(), std::nullopt, c.A);
+    EXPECT_EQ(s.Row(0)[0], c.Want) << std::hex << c.S << " on " << c.D << " at " << std::dec << c.A;
+  }
+}
+
+// One row of near-key colours: only the exact key is left out, by all three draws.
+TEST(Draws, ColourKeyIsExact) {
+  Picture p(5, 1);
+  p.At(0, 0) = kKey;
+  p.At(1, 0) = Px(254, 0, 255);
+  p.At(2, 0) = Px(255, 1, 255);
+  p.At(3, 0) = Px(255, 0, 254);
+  p.At(4, 0) = kKey;
+  using DrawFn = void (*)(BackSurface&, PixelView, std::optional<Pixel>);
+  const DrawFn draws[] = {
+      [](BackSurface& s, PixelView v, std::optional<Pixel> k) { DrawPlain(s, 0, 0, v, k); },
+      [](BackSurface& s, PixelView v, std::optional<Pixel> k) {
+        DrawAdditive(s, {0, 0, 5, 1}, v, k, 255);
+      },
+      [](BackSurface& s, PixelView v, std::optional<Pixel> k) {
+        DrawAlphaBlend(s, {0, 0, 5, 1}, v, k, 255);
+      },
+      [](BackSurface& s, PixelView v, std::optional<Pixel> k) {
+        DrawAlphaBlend(s, {0, 0, 5, 1}, v, k, 128);
+      },
+  };
+  for (std::size_t i = 0; i < std::size(draws); ++i) {
+    SCOPED_TRACE(i);
+    BackSurface keyed(5, 1, nullptr);
+    draws[i](keyed, p.View(), kKey);
+    EXPECT_EQ(keyed.Row(0)[0], 0u);
+    EXPECT_EQ(keyed.Row(0)[4], 0u);
+    for (int x = 1; x < 4; ++x)
+      EXPECT_NE(keyed.Row(0)[x], 0u) << x;
+    // Without a key the key colour is drawn like any other.
+    BackSurface whole(5, 1, nullptr);
+    draws[i](whole, p.View(), std::nullopt);
+    EXPECT_NE(whole.Row(0)[0], 0u);
+  }
+}
+
+// Draws the same thing onto the surface and onto a larger one that holds the whole draw, and
+// checks that the surface shows exactly its window of the larger one: the same offsets as the
+// unclipped draw, nothing beyond the edges.
+template <typename DrawAt>
+void ExpectClippedLikeUnclipped(int x, int y, int w, int h, DrawAt draw) {
+  constexpr int kMargin = 200;
+  constexpr Pixel kScene = 0x123456;
+  BackSurface small(kSurfaceWidth, kSurfaceHeight, nullptr);
+  BackSurface big(kSurfaceWidth + 2 * kMargin + w, kSurfaceHeight + 2 * kMargin + h, nullptr);
+  FillSurface(small, kScene);
+  FillSurface(big, kScene);
+  draw(small, x, y);
+  draw(big, x + kMargin, y + kMargin);
+  int wrong = 0;
+  for (int sy = 0; sy < kSurfaceHeight; ++sy) {
+    for (int sx = 0; sx < kSurfaceWidth; ++sx) {
+      wrong += small.Row(sy)[sx] != big.Row(sy + kMargin)[sx + kMargin];
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "at " << x << ", " << y;
+}
+
+struct PlaceCase {
+  int X, Y, W, H;
+};
+// A walker at x = -20 after a wrap and beyond the right edge; the crosshair at all four corners;
+// pictures wholly off the surface.
+const PlaceCase kPlaces[] = {
+    {-20, 110, 46, 78}, {590, 110, 46, 78}, {600, 320, 46, 78}, {-20, -40, 46, 78},
+    {-17, -17, 38, 38}, {596, -17, 38, 38}, {-17, 343, 38, 38}, {596, 343, 38, 38},
+    {-46, 0, 46, 78},   {613, 0, 46, 78},   {0, 360, 38, 38},   {0, -38, 38, 38},
+};
+
+TEST(DrawPlain, ClipsAtEveryEdgeKeepingOffsets) {
+  for (const PlaceCase& c : kPlaces) {
+    Picture p = Numbered(c.W, c.H);
+    p.At(3, 3) = kKey;
+    ExpectClippedLikeUnclipped(c.X, c.Y, c.W, c.H, [&](BackSurface& s, int x, int y) {
+      DrawPlain(s, x, y, p.View(), kKey);
+    });
+  }
+}
+
+TEST(DrawPlain, WalkerAtMinusTwentyShowsItsRightColumns) {
+  Picture p = Numbered(46, 78);
+  BackSurface s(kSurfaceWidth, kSurfaceHeight, nullptr);
+  DrawPlain(s, -20, 110, p.View(), std::nullopt);
+  EXPECT_EQ(s.Row(110)[0], p.At(20, 0));
+  EXPECT_EQ(s.Row(187)[25], p.At(45, 77));
+  EXPECT_EQ(s.Row(110)[26], 0u);
+  EXPECT_EQ(s.Row(109)[0], 0u);
+  EXPECT_EQ(s.Row(188)[0], 0u);
+}
+
+TEST(DrawBlended, ClipsAtEveryEdgeKeepingTheUnclippedScale) {
+  Picture gameOver = Numbered(194, 59);
+  Picture glow = Numbered(100, 100);
+  const PlaceCase rects[] = {
+      {-50, -20, 194, 50}, {500, 330, 194, 50}, {-30, 300, 106, 52}, {580, -10, 106, 52},
+      {-194, 0, 194, 50},  {613, 0, 194, 50},   {209, 155, 194, 50},
+  };
+  for (const PlaceCase& c : rects) {
+    for (const int a : {128, 255}) {
+      ExpectClippedLikeUnclipped(c.X, c.Y, c.W, c.H, [&](BackSurface& s, int x, int y) {
+        const TRect r{x, y, x + c.W, y + c.H};
+        DrawAlphaBlend(s, r, gameOver.View(), Px(0, 0, 0), a);
+        DrawAdditive(s, r, glow.View(), std::nullopt, a);
+      });
+    }
+  }
+}
+
+TEST(DrawBlended, GameOverSqueezedTo50RowsSkipsTheseRows) {
+  Picture p(194, 59);
+  for (int y = 0; y < 59; ++y) {
+    for (int x = 0; x < 194; ++x)
+      p.At(x, y) = Px(y + 1, x & 0xFF, 0);
+  }
+  BackSurface s(kSurfaceWidth, kSurfaceHeight, nullptr);
+  DrawAlphaBlend(s, {209, 155, 403, 205}, p.View(), std::nullopt, 255);
+  std::set<int> shown;
+  for (int y = 155; y < 205; ++y) {
+    shown.insert(R(s.Row(y)[209]) - 1);
+    for (int x = 209; x < 403; ++x)
+      ASSERT_EQ(G(s.Row(y)[x]), (x - 209) & 0xFF); // 1:1 across
+  }
+  std::set<int> skipped;
+  for (int y = 0; y < 59; ++y) {
+    if (!shown.count(y)) skipped.insert(y);
+  }
+  EXPECT_EQ(skipped, (std::set<int>{6, 13, 19, 26, 32, 39, 45, 52, 58}));
+  EXPECT_EQ(R(s.Row(154)[209]), 0);
+  EXPECT_EQ(R(s.Row(205)[209]), 0);
+}
+
+// stepX = floor(srcW * 65536 / dstW); column i takes source column floor(i * stepX / 65536).
+TEST(DrawBlended, NearestColumnsFromTheFixedPointStep) {
+  struct Case {
+    int SrcW, DstW;
+    std::vector<int> Columns;
+  };
+  const Case cases[] = {
+      {2, 5, {0, 0, 0, 1, 1}},
+      {5, 2, {0, 2}},
+      {3, 7, {0, 0, 0, 1, 1, 2, 2}},
+      {7, 3, {0, 2, 4}},
+  };
+  for (const Case& c : cases) {
+    Picture p(c.SrcW, 1);
+    for (int x = 0; x < c.SrcW; ++x)
+      p.At(x, 0) = Px(x + 1, 0, 0);
+    BackSurface s(c.DstW, 1, nullptr);
+    DrawAlphaBlend(s, {0, 0, c.DstW, 1}, p.View(), std::nullopt, 255);
+    std::vector<int> columns;
+    for (int x = 0; x < c.DstW; ++x)
+      columns.push_back(R(s.Row(0)[x]) - 1);
+    EXPECT_EQ(columns, c.Columns) << c.SrcW << " -> " << c.DstW;
+  }
+}
+
+TEST(DrawBlended, NothingForNoStrengthOrAnEmptyRectangle) {
+  Picture p(4, 4, Px(200, 200, 200));
+  struct Case {
+    TRect Rect;
+    int A;
+  };
+  const Case cases[] = {
+      {{0, 0, 4, 4}, 0},   {{0, 0, 4, 4}, -10}, {{0, 0, 0, 4}, 128},
+      {{0, 0, 4, 0}, 128}, {{3, 0, 1, 4}, 255}, {{0, 3, 4, 1}, 255},
+  };
+  for (const Case& c : cases) {
+    BackSurface s(4, 4, nullptr);
+    FillSurface(s, Px(1, 2, 3));
+    const std::uint64_t before = s.Hash();
+    DrawAdditive(s, c.Rect, p.View(), std::nullopt, c.A);
+    DrawAlphaBlend(s, c.Rect, p.View(), std::nullopt, c.A);
+    EXPECT_EQ(s.Hash(), before) << c.A;
+  }
+}
+
+} // namespace
+} // namespace kvondaci
