@@ -369,7 +369,7 @@ Raster DrawGameOver() {
     cairo_arc(c, x, 28 + len, w * 0.75, 0, kTau);
     cairo_fill(c);
     if (rng.Uniform() < 0.35) {
-      const double dropY = std::min(55.5, 28 + len + rng.Uniform(5, 18));
+      const double dropY = std::min(56.8 - w, 28 + len + rng.Uniform(5, 18)); // ends by row 57
       cairo_save(c);
       cairo_translate(c, x, dropY);
       cairo_scale(c, 1.0, 1.35);
