@@ -53,7 +53,7 @@ void SetRgb(cairo_t* cr, Rgb c, double alpha) {
 namespace {
 
 struct Argb {
-  int A, R, G, B; // premultiplied
+  int A, R, G, B;  // premultiplied
 };
 
 Argb ReadArgb(cairo_surface_t* surface, int x, int y) {
@@ -66,7 +66,7 @@ std::uint8_t Unpremultiply(int c, int a) {
   return static_cast<std::uint8_t>(std::min(255, (c * 255 + a / 2) / a));
 }
 
-} // namespace
+}  // namespace
 
 std::uint32_t ArgbAt(cairo_surface_t* surface, int x, int y) {
   const unsigned char* row =
@@ -113,6 +113,40 @@ Raster Flatten(cairo_surface_t* surface, Rgb key, int alphaThreshold, int minDis
   return out;
 }
 
+SurfacePtr FromRaster(const Raster& r) {
+  SurfacePtr s = NewSurface(r.Width, r.Height);
+  cairo_surface_flush(s.get());
+  unsigned char* data = cairo_image_surface_get_data(s.get());
+  const int stride = cairo_image_surface_get_stride(s.get());
+  for (int y = 0; y < r.Height; ++y)
+    for (int x = 0; x < r.Width; ++x) {
+      const Rgb c = r.At(x, y);
+      const std::uint32_t v =
+          0xFF000000u | (std::uint32_t{c.R} << 16) | (std::uint32_t{c.G} << 8) | c.B;
+      std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, &v, sizeof v);
+    }
+  cairo_surface_mark_dirty(s.get());
+  return s;
+}
+
+double HashNoise(int x, int y, std::uint64_t seed) {
+  std::uint64_t h = seed ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) ^
+                    static_cast<std::uint32_t>(y);
+  Rng rng(h);
+  rng.Next();
+  return rng.Uniform(-1, 1);
+}
+
+double ValueNoise(double x, double y, double scale, std::uint64_t seed) {
+  const double fx = x / scale, fy = y / scale;
+  const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+  const auto smooth = [](double t) { return t * t * (3 - 2 * t); };
+  const double tx = smooth(fx - ix), ty = smooth(fy - iy);
+  const double a = HashNoise(ix, iy, seed), b = HashNoise(ix + 1, iy, seed);
+  const double c = HashNoise(ix, iy + 1, seed), d = HashNoise(ix + 1, iy + 1, seed);
+  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
+
 void Blit(Raster& dst, const Raster& src, int x, int y) {
   for (int sy = 0; sy < src.Height; ++sy)
     for (int sx = 0; sx < src.Width; ++sx) {
@@ -126,7 +160,7 @@ namespace {
 constexpr const char* kBoldFontPath = KVONDACI_BOLD_FONT;
 
 class FontHolder {
-public:
+ public:
   FontHolder() {
     if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("cannot start FreeType");
     if (FT_New_Face(library_, kBoldFontPath, 0, &face_) != 0)
@@ -142,17 +176,17 @@ public:
   FontHolder& operator=(const FontHolder&) = delete;
   cairo_font_face_t* Face() const { return cairoFace_; }
 
-private:
+ private:
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
   cairo_font_face_t* cairoFace_ = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 cairo_font_face_t* BoldFont() {
   static const FontHolder holder;
   return holder.Face();
 }
 
-} // namespace kvondaci::make
+}  // namespace kvondaci::make

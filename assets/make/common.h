@@ -31,15 +31,15 @@ struct Raster {
 
 // A small, fully specified generator (SplitMix64), so every run draws the same numbers.
 class Rng {
-public:
+ public:
   explicit Rng(std::uint64_t seed) : state_(seed) {}
   std::uint64_t Next();
-  double Uniform();                     // [0, 1)
-  double Uniform(double lo, double hi); // [lo, hi)
-  int Int(int lo, int hi);              // [lo, hi]
-  double Gauss();                       // mean 0, deviation 1
+  double Uniform();                      // [0, 1)
+  double Uniform(double lo, double hi);  // [lo, hi)
+  int Int(int lo, int hi);               // [lo, hi]
+  double Gauss();                        // mean 0, deviation 1
 
-private:
+ private:
   std::uint64_t state_;
 };
 
@@ -77,10 +77,18 @@ Raster ToRaster(cairo_surface_t* surface, Rgb ground);
 // channel difference) of the key.
 Raster Flatten(cairo_surface_t* surface, Rgb key, int alphaThreshold = 110, int minDistance = 64);
 
+// An opaque ARGB32 surface holding the raster, to draw on further with cairo.
+SurfacePtr FromRaster(const Raster& r);
+
+// Smooth value noise in [-1, 1] with features about `scale` pixels across.
+double ValueNoise(double x, double y, double scale, std::uint64_t seed);
+// Hash noise in [-1, 1], one independent value per integer point.
+double HashNoise(int x, int y, std::uint64_t seed);
+
 // Copies `src` into `dst` with its top-left corner at (x, y).
 void Blit(Raster& dst, const Raster& src, int x, int y);
 
 // The font the generator draws its own text with (loaded once from the system's fonts).
 cairo_font_face_t* BoldFont();
 
-} // namespace kvondaci::make
+}  // namespace kvondaci::make

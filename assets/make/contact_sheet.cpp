@@ -16,13 +16,13 @@ constexpr int kZoom = 2;
 constexpr int kMargin = 16;
 constexpr int kGap = 8;
 constexpr int kLabelHeight = 22;
-constexpr int kChecker = 4; // checkerboard squares, in sheet pixels
+constexpr int kChecker = 4;  // checkerboard squares, in sheet pixels
 
 struct SheetItem {
   std::string Label;
   std::string File;
   bool Jpeg;
-  int PatternWidth; // 0: the whole picture
+  int PatternWidth;  // 0: the whole picture
   std::optional<Rgb> Key;
 };
 
@@ -74,7 +74,7 @@ void Label(cairo_t* c, const std::string& text, int x, int y) {
   cairo_show_text(c, text.c_str());
 }
 
-} // namespace
+}  // namespace
 
 void WriteContactSheet(const std::filesystem::path& assetsDir, const std::filesystem::path& png) {
   std::vector<Raster> pictures;
@@ -122,4 +122,4 @@ void WriteContactSheet(const std::filesystem::path& assetsDir, const std::filesy
   WritePng(sheet.get(), png);
 }
 
-} // namespace kvondaci::make
+}  // namespace kvondaci::make

@@ -8,4 +8,4 @@ namespace kvondaci::make {
 
 void WriteContactSheet(const std::filesystem::path& assetsDir, const std::filesystem::path& png);
 
-} // namespace kvondaci::make
+}  // namespace kvondaci::make

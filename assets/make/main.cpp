@@ -112,8 +112,8 @@ int Run(int argc, char** argv) {
   return 0;
 }
 
-} // namespace
-} // namespace kvondaci::make
+}  // namespace
+}  // namespace kvondaci::make
 
 int main(int argc, char** argv) {
   try {

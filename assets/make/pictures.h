@@ -15,17 +15,17 @@ constexpr int kFrameHeight = 78;
 constexpr int kWalkFrames = 12;
 constexpr int kDeathFrames = 8;
 
-Raster DrawBackground(); // 613 × 360, before JPEG
-Raster DrawCrosshair();  // 38 × 38 on fuchsia
-Raster DrawWalkStrip();  // 552 × 78 on fuchsia
-Raster DrawDeathStrip(); // 369 × 78 on fuchsia
-Raster DrawGlow();       // 100 × 100 on black
-Raster DrawGameOver();   // 194 × 59 on exact black
-Raster DrawLogo();       // 52 × 42 on black
+Raster DrawBackground();  // 613 × 360, before JPEG
+Raster DrawCrosshair();   // 38 × 38 on fuchsia
+Raster DrawWalkStrip();   // 552 × 78 on fuchsia
+Raster DrawDeathStrip();  // 369 × 78 on fuchsia
+Raster DrawGlow();        // 100 × 100 on black
+Raster DrawGameOver();    // 194 × 59 on exact black
+Raster DrawLogo();        // 52 × 42 on black
 
 // The 32 × 32 program icon in the standard 16 colours, and a smooth rendering of the same
 // figure at any size for the desktop.
 IndexedIcon DrawIcon();
 SurfacePtr DrawIconSmooth(int size);
 
-} // namespace kvondaci::make
+}  // namespace kvondaci::make

@@ -16,18 +16,18 @@ constexpr double kFadeOutSeconds = 0.012;
 
 // One-pole low-pass filter.
 class LowPass {
-public:
+ public:
   LowPass(double cutoff, int rate) : a_(1.0 - std::exp(-kTau * cutoff / rate)) {}
   double operator()(double x) { return y_ += a_ * (x - y_); }
 
-private:
+ private:
   double a_;
   double y_ = 0;
 };
 
 // A two-pole resonant band-pass (state-variable filter).
 class BandPass {
-public:
+ public:
   BandPass(double centre, double q, int rate)
       : f_(2 * std::sin(std::numbers::pi * centre / rate)), q_(1.0 / q) {}
   double operator()(double x) {
@@ -37,7 +37,7 @@ public:
     return band_;
   }
 
-private:
+ private:
   double f_, q_;
   double low_ = 0, band_ = 0;
 };
@@ -156,7 +156,7 @@ std::vector<double> Bell(int rate, int n) {
   return out;
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<SoundFile>& Sounds() {
   // Peaks leave room for how the game plays them: seven "magie" start in the same instant (7 ×
@@ -208,4 +208,4 @@ Bytes RenderSound(const SoundFile& sound) {
   return EncodeWav(sound.SampleRate, sound.BitsPerSample, samples);
 }
 
-} // namespace kvondaci::make
+}  // namespace kvondaci::make

@@ -17,7 +17,7 @@ constexpr double kTau = 2 * std::numbers::pi;
 // --- crosshair -------------------------------------------------------------------------------
 
 constexpr int kCrossSize = 38;
-constexpr double kCrossCentre = 18.5; // between pixels 18 and 19
+constexpr double kCrossCentre = 18.5;  // between pixels 18 and 19
 
 // The one-pixel boundary of a disc of pixel centres: pixels inside whose 4-neighbour is outside.
 void Ring(Raster& r, double radius, Rgb colour) {
@@ -32,15 +32,15 @@ void Ring(Raster& r, double radius, Rgb colour) {
         r.At(x, y) = colour;
 }
 
-} // namespace
+}  // namespace
 
 Raster DrawCrosshair() {
   constexpr Rgb kInk{0, 0, 0};
   constexpr Rgb kDot{255, 0, 0};
   Raster r(kCrossSize, kCrossSize, kFuchsia);
-  Ring(r, 18.5 + 0.5, kInk); // pixels 0 to 37: touches all four edges
-  Ring(r, 10.5 + 0.5, kInk); // pixels 8 to 29
-  Ring(r, 3.5 + 0.5, kInk);  // pixels 15 to 22
+  Ring(r, 18.5 + 0.5, kInk);  // pixels 0 to 37: touches all four edges
+  Ring(r, 10.5 + 0.5, kInk);  // pixels 8 to 29
+  Ring(r, 3.5 + 0.5, kInk);   // pixels 15 to 22
   // the two-pixel cross lines, from inside the outer circle to the small ring
   for (int a = 18; a <= 19; ++a)
     for (int b = 1; b <= 36; ++b) {
@@ -76,7 +76,7 @@ void CheckFrame(const Raster& frame, const std::string& what, bool mustStand) {
 
 Raster FlattenFrame(cairo_surface_t* s) { return Flatten(s, kFuchsia); }
 
-} // namespace
+}  // namespace
 
 Raster DrawWalkStrip() {
   Raster strip(kFrameWidth * kWalkFrames, kFrameHeight, kFuchsia);
@@ -97,7 +97,7 @@ constexpr Rgb kBlood[] = {{196, 18, 20}, {150, 8, 14}, {226, 46, 36}, {118, 6, 1
 constexpr Rgb kSmoke{168, 166, 164};
 constexpr Rgb kSmokeEdge{104, 102, 102};
 constexpr Rgb kWound{96, 6, 10};
-constexpr double kBurstX = 25.0; // where the shot strikes the chest
+constexpr double kBurstX = 25.0;  // where the shot strikes the chest
 constexpr double kBurstY = 44.0;
 
 void Speck(cairo_t* cr, double x, double y, double radius, Rgb colour) {
@@ -133,9 +133,9 @@ void Hips(cairo_t* cr) {
 }
 
 struct Fragment {
-  int CellX, CellY; // top-left of a 3 × 3 cell of the upper body
+  int CellX, CellY;  // top-left of a 3 × 3 cell of the upper body
   double Vx, Vy;
-  double Burst; // 0..1: when in the burst this cell turns into specks
+  double Burst;  // 0..1: when in the burst this cell turns into specks
   double Radius;
   Rgb Colour;
 };
@@ -161,7 +161,7 @@ std::vector<Fragment> Fragments(cairo_surface_t* upper) {
       f.CellX = cx;
       f.CellY = cy;
       f.Vx = std::cos(angle) * speed;
-      f.Vy = std::sin(angle) * speed - 4.0; // the burst throws upwards a little
+      f.Vy = std::sin(angle) * speed - 4.0;  // the burst throws upwards a little
       f.Burst = std::clamp(dist / 30.0 + rng.Uniform(-0.25, 0.35), 0.05, 0.95);
       f.Radius = rng.Uniform(0.8, 1.7);
       f.Colour = kBlood[rng.Int(0, 4)];
@@ -203,7 +203,7 @@ void Wisp(cairo_t* cr, double x, double y, double height, double sway) {
   cairo_stroke(cr);
 }
 
-} // namespace
+}  // namespace
 
 Raster DrawDeathStrip() {
   Raster strip(kFrameWidth * kDeathFrames + 1, kFrameHeight, kFuchsia);
@@ -369,7 +369,7 @@ Raster DrawGameOver() {
     cairo_arc(c, x, 28 + len, w * 0.75, 0, kTau);
     cairo_fill(c);
     if (rng.Uniform() < 0.35) {
-      const double dropY = std::min(56.8 - w, 28 + len + rng.Uniform(5, 18)); // ends by row 57
+      const double dropY = std::min(56.8 - w, 28 + len + rng.Uniform(5, 18));  // ends by row 57
       cairo_save(c);
       cairo_translate(c, x, dropY);
       cairo_scale(c, 1.0, 1.35);
@@ -436,7 +436,7 @@ int NearestStandard(Rgb c) {
   return best;
 }
 
-} // namespace
+}  // namespace
 
 SurfacePtr DrawIconSmooth(int size) {
   SurfacePtr s = NewSurface(size, size);
@@ -485,4 +485,4 @@ IndexedIcon DrawIcon() {
   return out;
 }
 
-} // namespace kvondaci::make
+}  // namespace kvondaci::make

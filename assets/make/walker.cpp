@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace kvondaci::make {
 namespace {
@@ -24,12 +25,13 @@ constexpr Rgb kBelt{44, 30, 24};
 constexpr Rgb kBuckle{236, 196, 64};
 
 constexpr double kOutlineWidth = 1.1;
-constexpr double kLegLength = 14.5; // hip to ankle
+constexpr double kLegLength = 14.5;  // hip to ankle
 constexpr double kAnkleY = 73.4;
 constexpr double kHipY = kAnkleY - kLegLength;
-constexpr double kGroundY = 76.45;    // the shoe's sole; its outline ends on row 76
-constexpr double kStrideAngle = 0.50; // radians at the widest step
-constexpr double kArmSwing = 0.85;    // arm swing relative to the leg swing
+constexpr double kGroundY = 76.45;     // the shoe's sole; its outline ends on row 76
+constexpr double kStrideAngle = 0.50;  // radians at the widest step
+constexpr double kArmSwing = 0.85;     // arm swing relative to the leg swing
+constexpr double kHeelLift = 0.45;     // heel lift of the trailing foot relative to its swing
 
 void FillAndOutline(cairo_t* cr, Rgb fill, double width = kOutlineWidth) {
   SetRgb(cr, fill);
@@ -55,29 +57,48 @@ void Limb(cairo_t* cr, double x0, double y0, double x1, double y1, double width,
   cairo_stroke(cr);
 }
 
-void Shoe(cairo_t* cr, double ankleX) {
+// A shoe with a pointed, slightly upturned toe; `lift` raises the heel about the toe (radians).
+void Shoe(cairo_t* cr, double ankleX, double lift) {
+  const double pivotX = ankleX + 6.0, pivotY = kGroundY;
+  cairo_save(cr);
+  cairo_translate(cr, pivotX, pivotY);
+  cairo_rotate(cr, lift);  // y grows downwards: a positive turn lifts the heel behind the toe
+  cairo_translate(cr, -pivotX, -pivotY);
   const double heel = ankleX - 3.4;
-  const double toe = ankleX + 7.2;
-  cairo_move_to(cr, heel, kGroundY);
-  cairo_line_to(cr, heel, kAnkleY - 0.6);
-  cairo_curve_to(cr, heel + 2.0, kAnkleY - 1.6, ankleX + 1.5, kAnkleY - 1.4, ankleX + 2.8,
-                 kAnkleY - 0.4);
-  cairo_curve_to(cr, ankleX + 5.5, kAnkleY + 0.2, toe, kAnkleY + 0.8, toe, kGroundY - 0.9);
-  cairo_curve_to(cr, toe, kGroundY - 0.2, toe - 0.4, kGroundY, toe - 1.0, kGroundY);
+  const double toe = ankleX + 8.0;
+  cairo_move_to(cr, heel + 0.6, kGroundY);
+  cairo_curve_to(cr, heel - 0.2, kGroundY, heel - 0.2, kAnkleY - 0.4, heel + 0.6, kAnkleY - 0.9);
+  cairo_curve_to(cr, heel + 2.0, kAnkleY - 1.7, ankleX + 1.5, kAnkleY - 1.5, ankleX + 2.8,
+                 kAnkleY - 0.5);
+  cairo_curve_to(cr, ankleX + 5.0, kAnkleY + 0.6, toe - 1.0, kAnkleY + 0.4, toe, kAnkleY - 0.4);
+  cairo_curve_to(cr, toe + 0.2, kAnkleY + 1.4, toe - 0.6, kGroundY, toe - 2.2, kGroundY);
   cairo_close_path(cr);
   FillAndOutline(cr, kShoe);
   // a glint on the toe cap
-  cairo_move_to(cr, ankleX + 3.0, kAnkleY + 0.6);
-  cairo_line_to(cr, ankleX + 5.2, kAnkleY + 1.3);
+  cairo_move_to(cr, ankleX + 2.8, kAnkleY + 0.7);
+  cairo_curve_to(cr, ankleX + 4.0, kAnkleY + 1.0, ankleX + 5.0, kAnkleY + 1.1, ankleX + 5.8,
+                 kAnkleY + 0.9);
   SetRgb(cr, kShoeShine);
   cairo_set_line_width(cr, 0.9);
   cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+// Where the ankle ends up when the shoe's heel is lifted about its toe.
+std::pair<double, double> LiftedAnkle(double ankleX, double lift) {
+  const double pivotX = ankleX + 6.0, pivotY = kGroundY;
+  const double x = ankleX + 0.3 - pivotX, y = kAnkleY - 0.9 - pivotY;
+  return {pivotX + x * std::cos(lift) - y * std::sin(lift),
+          pivotY + x * std::sin(lift) + y * std::cos(lift)};
 }
 
 void Leg(cairo_t* cr, double hipX, double hipY, double angle, Rgb suit) {
   const double ankleX = hipX + kLegLength * std::sin(angle);
-  Limb(cr, hipX, hipY, ankleX, kAnkleY - 0.8, 5.0, suit);
-  Shoe(cr, ankleX);
+  // the trailing foot rolls onto its toe
+  const double lift = angle < 0 ? -angle * kHeelLift : 0.0;
+  const auto [ax, ay] = LiftedAnkle(ankleX, lift);
+  Limb(cr, hipX, hipY, ax, ay, 5.0, suit);
+  Shoe(cr, ankleX, lift);
 }
 
 void Arm(cairo_t* cr, double drop, double angle, Rgb suit) {
@@ -94,9 +115,9 @@ void Body(cairo_t* cr, double drop) {
   cairo_save(cr);
   cairo_translate(cr, 0, drop);
   cairo_move_to(cr, 16.0, 38.5);
-  cairo_curve_to(cr, 13.4, 43.0, 12.4, 53.0, 12.6, 61.0);
-  cairo_line_to(cr, 31.2, 61.0);
-  cairo_curve_to(cr, 31.4, 52.0, 30.6, 43.0, 28.0, 38.2);
+  cairo_curve_to(cr, 13.4, 43.0, 12.0, 53.0, 11.4, 61.2);
+  cairo_curve_to(cr, 17.0, 62.6, 26.0, 62.8, 32.2, 61.0);
+  cairo_curve_to(cr, 31.6, 52.0, 30.6, 43.0, 28.0, 38.2);
   cairo_curve_to(cr, 25.0, 36.0, 19.0, 36.0, 16.0, 38.5);
   cairo_close_path(cr);
   PatternPtr shade(cairo_pattern_create_linear(12, 0, 31, 0));
@@ -111,8 +132,13 @@ void Body(cairo_t* cr, double drop) {
   SetRgb(cr, kOutline);
   cairo_set_line_width(cr, kOutlineWidth);
   cairo_stroke(cr);
-  // belt and buckle
-  cairo_rectangle(cr, 12.9, 53.2, 18.1, 2.6);
+  // the darker hem, the belt and its buckle
+  cairo_move_to(cr, 12.0, 59.6);
+  cairo_curve_to(cr, 17.5, 61.0, 26.0, 61.2, 31.6, 59.4);
+  SetRgb(cr, kSuitDark);
+  cairo_set_line_width(cr, 1.4);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, 12.6, 53.2, 18.6, 2.6);
   FillAndOutline(cr, kBelt, 0.7);
   cairo_rectangle(cr, 26.0, 52.9, 3.0, 3.2);
   FillAndOutline(cr, kBuckle, 0.7);
@@ -156,6 +182,12 @@ void Head(cairo_t* cr, double drop, double capSway) {
   cairo_arc(cr, 28.8, 28.4, 1.2, 0, 2 * std::numbers::pi);
   SetRgb(cr, kOutline);
   cairo_fill(cr);
+  // a bushy grey brow
+  cairo_move_to(cr, 25.4, 26.0);
+  cairo_curve_to(cr, 27.0, 24.9, 29.4, 24.9, 31.0, 25.9);
+  SetRgb(cr, kBeardDark);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
   // the cap: a brim band, then a tall cone that bends backwards and hangs its tip
   const double tipY = 14.0 + capSway;
   cairo_move_to(cr, 31.4, 22.6);
@@ -185,7 +217,7 @@ void Head(cairo_t* cr, double drop, double capSway) {
   cairo_restore(cr);
 }
 
-} // namespace
+}  // namespace
 
 Pose WalkPose(int frame) {
   const int step = frame % 6;
@@ -220,4 +252,4 @@ void DrawFigure(cairo_t* cr, const Pose& pose, FigurePart part) {
   }
 }
 
-} // namespace kvondaci::make
+}  // namespace kvondaci::make

@@ -43,7 +43,7 @@ void OnJpegError(j_common_ptr info) {
   std::longjmp(err->jump, 1);
 }
 
-} // namespace
+}  // namespace
 
 Bytes EncodeJpeg(const Raster& picture, int quality) {
   jpeg_compress_struct info{};
@@ -64,7 +64,7 @@ Bytes EncodeJpeg(const Raster& picture, int quality) {
   info.image_height = static_cast<JDIMENSION>(picture.Height);
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info); // YCbCr 2x2/1x1/1x1, JFIF 1.01, two tables, standard Huffman
+  jpeg_set_defaults(&info);  // YCbCr 2x2/1x1/1x1, JFIF 1.01, two tables, standard Huffman
   jpeg_set_quality(&info, quality, TRUE);
   info.optimize_coding = FALSE;
   info.restart_interval = 0;
@@ -137,7 +137,7 @@ Bytes EncodeBmp(const Raster& picture) {
   Put32(out, static_cast<std::uint32_t>(picture.Height));
   Put16(out, 1);
   Put16(out, 24);
-  Put32(out, 0); // no compression
+  Put32(out, 0);  // no compression
   Put32(out, imageSize);
   Put32(out, 0);
   Put32(out, 0);
@@ -185,8 +185,8 @@ Bytes EncodeWav(int sampleRate, int bitsPerSample, std::span<const std::uint8_t>
   PutTag(out, "WAVE");
   PutTag(out, "fmt ");
   Put32(out, 16);
-  Put16(out, 1); // PCM
-  Put16(out, 1); // one channel
+  Put16(out, 1);  // PCM
+  Put16(out, 1);  // one channel
   Put32(out, static_cast<std::uint32_t>(sampleRate));
   Put32(out, static_cast<std::uint32_t>(sampleRate) * blockAlign);
   Put16(out, blockAlign);
@@ -207,25 +207,25 @@ std::span<const Rgb> StandardPalette() {
 
 Bytes EncodeIco(const IndexedIcon& icon) {
   constexpr int n = IndexedIcon::kSize;
-  constexpr std::uint32_t kXorStride = n / 2; // 4 bits a pixel, already 4-aligned
+  constexpr std::uint32_t kXorStride = n / 2;  // 4 bits a pixel, already 4-aligned
   constexpr std::uint32_t kAndStride = ((n + 31) / 32) * 4;
   constexpr std::uint32_t kImageSize = (kXorStride + kAndStride) * n;
   constexpr std::uint32_t kResourceSize = 40 + 16 * 4 + kImageSize;
   Bytes out;
   Put16(out, 0);
-  Put16(out, 1); // icon
-  Put16(out, 1); // one image
+  Put16(out, 1);  // icon
+  Put16(out, 1);  // one image
   out.push_back(n);
   out.push_back(n);
-  out.push_back(16); // colours
+  out.push_back(16);  // colours
   out.push_back(0);
-  Put16(out, 1); // planes
-  Put16(out, 4); // bits per pixel
+  Put16(out, 1);  // planes
+  Put16(out, 4);  // bits per pixel
   Put32(out, kResourceSize);
   Put32(out, 6 + 16);
   Put32(out, 40);
   Put32(out, n);
-  Put32(out, n * 2); // colour rows and mask rows
+  Put32(out, n * 2);  // colour rows and mask rows
   Put16(out, 1);
   Put16(out, 4);
   Put32(out, 0);
@@ -278,4 +278,4 @@ void WritePng(cairo_surface_t* surface, const std::filesystem::path& path) {
     throw std::runtime_error("cannot write " + path.string());
 }
 
-} // namespace kvondaci::make
+}  // namespace kvondaci::make

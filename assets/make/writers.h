@@ -29,8 +29,8 @@ Bytes EncodeWav(int sampleRate, int bitsPerSample, std::span<const std::uint8_t>
 // (true = transparent).
 struct IndexedIcon {
   static constexpr int kSize = 32;
-  std::vector<std::uint8_t> Index; // kSize * kSize, rows from the top
-  std::vector<bool> Transparent;   // kSize * kSize
+  std::vector<std::uint8_t> Index;  // kSize * kSize, rows from the top
+  std::vector<bool> Transparent;    // kSize * kSize
 };
 Bytes EncodeIco(const IndexedIcon& icon);
 // The standard 16 colours in palette order.
@@ -40,4 +40,4 @@ void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
 Bytes ReadFile(const std::filesystem::path& path);
 void WritePng(cairo_surface_t* surface, const std::filesystem::path& path);
 
-} // namespace kvondaci::make
+}  // namespace kvondaci::make
