@@ -1,0 +1,61 @@
+// Iteration timings, the game over the mixer device, and the scene's marks.
+#include "bench/bench_support.h"
+
+#include "window/wave_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvondaci {
+
+double IterationTimes::QuantileUs(double q) {
+  if (ns_.empty()) return 0;
+  const auto k = static_cast<std::size_t>(std::lround(q * static_cast<double>(ns_.size() - 1)));
+  std::nth_element(ns_.begin(), ns_.begin() + static_cast<std::ptrdiff_t>(k), ns_.end());
+  return ns_[k] / 1000.0;
+}
+
+void IterationTimes::Report(benchmark::State& state) {
+  constexpr double kMedian = 0.5;
+  constexpr double kTail = 0.99;
+  state.counters["median_us"] = QuantileUs(kMedian);
+  state.counters["p99_us"] = QuantileUs(kTail);
+}
+
+class MixerGame::NullPresenter final : public Presenter {
+ public:
+  void Present(const BackSurface&, bool) override {}
+};
+
+MixerGame::MixerGame() : presenter_(std::make_unique<NullPresenter>()) {
+  std::unique_ptr<SoundDevice> sound = OpenMixerOrSilent();
+  soundStarted_ = sound->Started();
+  window_ = std::make_unique<TGameWindow>(state_, MakeGameComponents(std::move(sound), parts_),
+                                          platform_);
+  window_->FormCreate();
+  parts_.Draw->Initialize(presenter_.get());
+}
+
+MixerGame::~MixerGame() = default;
+
+bool MixerGame::Tick() {
+  window_->DrawTimerTimer(1);
+  return true;
+}
+
+void MixerGame::Press() {
+  const TPoint p = platform_.CursorPos();
+  window_->GameDrawMouseDown(TMouseButton::Left, TShiftState{}, p.X, p.Y);
+}
+
+std::vector<TPoint> SceneMarks(int count) {
+  constexpr int kSpreadWidth = kSurfaceWidth - kMarkSize;
+  constexpr int kSpreadHeight = kSurfaceHeight - kMarkSize;
+  std::vector<TPoint> marks;
+  marks.reserve(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k)
+    marks.push_back({(k * 53) % kSpreadWidth, (k * 97) % kSpreadHeight});
+  return marks;
+}
+
+}  // namespace kvondaci

@@ -1,0 +1,123 @@
+// The whole frame step DrawTimerTimer, headless on the built-in catalogue, in its three costly
+// states, with the allocations made inside the frames counted.
+#include "bench/allocation_counter.h"
+#include "bench/bench_support.h"
+
+#include <SDL_mixer.h>
+#include <benchmark/benchmark.h>
+#include <initializer_list>
+#include <string>
+#include <type_traits>
+
+namespace kvondaci {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Enough single-frame samples for a steady median; later frames are timed but not kept.
+constexpr std::size_t kKeptSamples = 1 << 20;
+// A running game is kept from ending by giving it time back before it runs out.
+constexpr std::int32_t kTimeReserve = 20;
+constexpr std::int32_t kTimeRefill = 990;
+// In the game-over pulse "bim" sounds every 42 frames for 3.1 s; frames run here far faster
+// than every 40 ms, so the mixer's voices are stopped now and then, as real time would have
+// ended them, and the number of copies stays what a real game needs.
+constexpr std::int64_t kHaltVoicesEvery = 32;
+
+void HaltVoices(HeadlessGame& game) { game.TakeSounds(); }
+void HaltVoices(MixerGame&) { Mix_HaltChannel(-1); }
+
+// Times `state`'s iterations one frame each. `between` runs before a frame with the timer
+// paused whenever `pauseEvery` divides the iteration number (0: never).
+template <typename Game, typename Between>
+void MeasureFrames(benchmark::State& state, Game& game, std::int64_t pauseEvery, Between between) {
+  IterationTimes times(kKeptSamples);
+  std::uint64_t allocations = 0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    if (pauseEvery > 0 && frames % pauseEvery == 0) {
+      state.PauseTiming();
+      between(game);
+      state.ResumeTiming();
+    }
+    TGameState& s = game.State();
+    if (!s.IsGameOver && s.TimeLeft <= kTimeReserve) s.TimeLeft = kTimeRefill;
+    const std::uint64_t allocationsBefore = AllocationCount();
+    const Clock::time_point start = Clock::now();
+    game.Tick();
+    times.Add(Clock::now() - start);
+    allocations += AllocationCount() - allocationsBefore;
+    ++frames;
+  }
+  times.Report(state);
+  state.counters["allocs"] = static_cast<double>(allocations);
+  state.counters["allocs_per_frame"] =
+      frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+}
+
+template <typename Game> void Walking(benchmark::State& state, int marks) {
+  Game game;
+  RunFrames(game, kFramesUntilWalking);
+  WriteMarks(game, marks);
+  MeasureFrames(state, game, 0, [](Game&) {});
+}
+
+template <typename Game> void GameOver(benchmark::State& state) {
+  Game game;
+  RunUntilGameOver(game);
+  if (!game.State().IsGameOver) {
+    state.SkipWithError("the game did not end");
+    return;
+  }
+  if constexpr (std::is_same_v<Game, MixerGame>) {
+    MeasureFrames(state, game, kHaltVoicesEvery, [](Game& g) { HaltVoices(g); });
+  } else {
+    // The recording device keeps every name; with a "bim" every 42 frames that is little.
+    MeasureFrames(state, game, 0, [](Game&) {});
+  }
+}
+
+// Every frame is the one in which the seventh walker counts as dead and the wave respawns:
+// the state just before it is put back before each frame.
+template <typename Game> void Respawn(benchmark::State& state) {
+  Game game;
+  RunFrames(game, kFramesUntilWalking);
+  if (!ShootWholeWave(game)) {
+    state.SkipWithError("the wave could not be shot");
+    return;
+  }
+  const TGameState before = game.State();
+  MeasureFrames(state, game, 1, [&before](Game& g) {
+    g.State() = before;
+    HaltVoices(g);
+  });
+  for (int i = 1; i <= kSlotCount; ++i) {
+    if (game.State().AddEffects[i].Alpha != 10) state.SkipWithError("no respawn in the frame");
+  }
+}
+
+template <typename Game>
+void RegisterFrameStates(const std::string& prefix, std::initializer_list<int> markCounts) {
+  for (const int marks : markCounts) {
+    benchmark::RegisterBenchmark((prefix + "/Walking/marks:" + std::to_string(marks)).c_str(),
+                                 [marks](benchmark::State& s) { Walking<Game>(s, marks); })
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::RegisterBenchmark((prefix + "/GameOver").c_str(), GameOver<Game>)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark((prefix + "/Respawn").c_str(), Respawn<Game>)
+      ->Unit(benchmark::kMicrosecond);
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  // On the runner the replay tool and the tests use: sounds are recorded, not played.
+  RegisterFrameStates<HeadlessGame>("Frame", {0, 100, 500});
+  // On the program's own SDL2_mixer device (SDL_AUDIODRIVER=dummy unless set otherwise).
+  RegisterFrameStates<MixerGame>("FrameMixer", {500});
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace kvondaci
