@@ -142,16 +142,16 @@ TEST(ReplayTool, TraceLinesHaveTheirKeysInOrder) {
 TEST(ReplayTool, AGameIsExactly1000DrawnFramesAndLostTicksDoNotCount) {
   const ReplayRun run = Replay("frames 400\nlost 3\nframes 603\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  ASSERT_EQ(run.lines.size(), 1u + 1006u);
+  ASSERT_EQ(run.lines.size(), 1u + 1003u);  // 1000 drawn and 3 lost ticks
   for (int tick = 401; tick <= 403; ++tick) {
     EXPECT_EQ(Field(run.lines[tick], "Drawn"), "false");
     EXPECT_EQ(Field(run.lines[tick], "TimeLeft"), "600");
     EXPECT_EQ(Field(run.lines[tick], "Tick"), std::to_string(tick));
   }
-  EXPECT_EQ(Field(run.lines[1005], "IsGameOver"), "false");
-  EXPECT_EQ(Field(run.lines[1006], "IsGameOver"), "true");
-  EXPECT_EQ(Field(run.lines[1006], "OverAlpha"), "-10");
-  EXPECT_EQ(Field(run.lines[1006], "TimeLeft"), "0");
+  EXPECT_EQ(Field(run.lines[1002], "IsGameOver"), "false");
+  EXPECT_EQ(Field(run.lines[1003], "IsGameOver"), "true");
+  EXPECT_EQ(Field(run.lines[1003], "OverAlpha"), "-10");
+  EXPECT_EQ(Field(run.lines[1003], "TimeLeft"), "0");
 }
 
 TEST(ReplayTool, PressAndKeyLinesAndEscEndsTheRun) {
