@@ -188,3 +188,38 @@ TEST(ReplayTool, WritesAPngOfEveryDrawnTick) {
 
 }  // namespace
 }  // namespace kvondaci::replay
+
+namespace kvondaci::replay {
+namespace {
+
+std::string Spawns(const std::string& line) {
+  std::string out;
+  const std::regex re("\"X\":(-?\\d+),\"Y\":(\\d+),\"LastFrame\":11,\"Frame\":0,\"ImageName\":"
+                      "\"kvondak01\"[^}]*\"Speed\":(\\d+)");
+  for (std::sregex_iterator it(line.begin(), line.end(), re), end; it != end; ++it)
+    out += "(" + (*it)[1].str() + "," + (*it)[2].str() + "," + (*it)[3].str() + ")";
+  return out;
+}
+
+TEST(ReplayTool, TraceShowsBothWavesTheFirstBimAndThePulseAcrossANewGame) {
+  // Game over at tick 1000; the 28th game-over frame is tick 1027.
+  const ReplayRun run = Replay("frames 1026\nframe\nframes 14\nkey 13\nframes 1000\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Spawns(run.lines[0]),
+            "(0,110,4)(527,126,5)(411,145,4)(228,167,4)(291,179,8)(36,197,8)(225,230,5)");
+  for (int tick = 1000; tick < 1027; ++tick)
+    EXPECT_EQ(Field(run.lines[tick], "Sounds").find("bim"), std::string::npos) << tick;
+  EXPECT_EQ(Field(run.lines[1027], "Sounds"), "[\"bim\"]");
+  EXPECT_EQ(Field(run.lines[1027], "OverAlpha"), "260");
+  const std::string& enter = run.lines[1042];
+  EXPECT_EQ(Field(enter, "Event"), "\"key\"");
+  EXPECT_EQ(Field(enter, "OverAlpha"), "120");  // 260 then 14 frames down
+  EXPECT_EQ(Spawns(enter),
+            "(427,110,8)(440,129,4)(201,152,5)(506,170,6)(91,206,5)(473,245,6)(544,279,4)");
+  // The next game over goes on from 120 falling.
+  EXPECT_EQ(Field(run.lines.back(), "IsGameOver"), "true");
+  EXPECT_EQ(Field(run.lines.back(), "OverAlpha"), "110");
+}
+
+}  // namespace
+}  // namespace kvondaci::replay
