@@ -1,6 +1,7 @@
 // kvondaci-replay [--png DIR] SCRIPT: runs the real game headless from a script and prints a
 // JSON Lines trace of every tick, press and key.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
     }
   }
   if (scriptPath.empty()) return Usage();
+  if (!pngDir.empty() && !std::filesystem::is_directory(pngDir)) {
+    std::cerr << pngDir << ": not a directory\n";
+    return kUsageError;
+  }
 
   std::string text;
   if (scriptPath == "-") {
