@@ -24,7 +24,7 @@ using assets::WaveEntry;
 using Bytes = std::span<const std::uint8_t>;
 
 constexpr Pixel kFuchsia = 0xFF00FF;
-constexpr Pixel kBackgroundKey = 0x95695C; // (149, 105, 92)
+constexpr Pixel kBackgroundKey = 0x95695C;  // (149, 105, 92)
 
 std::uint32_t Le16(Bytes b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
 std::uint32_t Le32(Bytes b, std::size_t at) { return Le16(b, at) | (Le16(b, at + 2) << 16); }
@@ -127,9 +127,9 @@ struct JpegMarkers {
   bool Jfif101 = false;
   int Sof0 = 0, OtherSof = 0, Dqt = 0, Dht = 0, Dri = 0, Sos = 0;
   int Width = 0, Height = 0, Precision = 0;
-  std::vector<std::pair<int, int>> Components; // sampling byte, quantisation table
+  std::vector<std::pair<int, int>> Components;  // sampling byte, quantisation table
   std::vector<int> QuantTables;
-  std::vector<std::vector<std::uint8_t>> HuffmanCounts; // class/id byte, then 16 counts
+  std::vector<std::vector<std::uint8_t>> HuffmanCounts;  // class/id byte, then 16 counts
 };
 
 JpegMarkers ScanJpeg(Bytes b) {
@@ -160,7 +160,7 @@ JpegMarkers ScanJpeg(Bytes b) {
       for (std::size_t p = body; p < at + 2 + len; p += 65) {
         ++m.Dqt;
         m.QuantTables.push_back(b[p] & 0x0F);
-        if (b[p] >> 4) p += 64; // 16-bit table
+        if (b[p] >> 4) p += 64;  // 16-bit table
       }
     if (marker == 0xC4)
       for (std::size_t p = body; p < at + 2 + len;) {
@@ -175,7 +175,7 @@ JpegMarkers ScanJpeg(Bytes b) {
     if (marker == 0xDD) ++m.Dri;
     if (marker == 0xDA) {
       ++m.Sos;
-      break; // entropy-coded data follows
+      break;  // entropy-coded data follows
     }
     at += 2 + len;
   }
@@ -220,10 +220,10 @@ TEST(AssetFiles, BitmapsAre24BitUncompressedWithFileHeader) {
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
     EXPECT_EQ(Le32(b, 2), b.size());
-    EXPECT_EQ(Le32(b, 10), 54u); // pixel rows right after the headers
+    EXPECT_EQ(Le32(b, 10), 54u);  // pixel rows right after the headers
     EXPECT_EQ(Le32(b, 14), 40u);
     EXPECT_EQ(Le32(b, 18), static_cast<std::uint32_t>(c.Width));
-    EXPECT_EQ(Le32(b, 22), static_cast<std::uint32_t>(c.Height)); // positive: bottom row first
+    EXPECT_EQ(Le32(b, 22), static_cast<std::uint32_t>(c.Height));  // positive: bottom row first
     EXPECT_EQ(Le16(b, 26), 1u);
     EXPECT_EQ(Le16(b, 28), 24u);
     EXPECT_EQ(Le32(b, 30), 0u);
@@ -248,8 +248,8 @@ TEST(AssetFiles, SoundsArePcmMonoWithOnlyFmtAndData) {
     EXPECT_EQ(Le32(b, 4), b.size() - 8);
     EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(&b[8]), 8), "WAVEfmt ");
     EXPECT_EQ(Le32(b, 16), 16u);
-    EXPECT_EQ(Le16(b, 20), 1u); // PCM
-    EXPECT_EQ(Le16(b, 22), 1u); // mono
+    EXPECT_EQ(Le16(b, 20), 1u);  // PCM
+    EXPECT_EQ(Le16(b, 22), 1u);  // mono
     EXPECT_EQ(Le32(b, 24), c.SampleRate);
     EXPECT_EQ(Le32(b, 28), c.SampleRate * c.Bits / 8);
     EXPECT_EQ(Le16(b, 32), c.Bits / 8);
@@ -302,7 +302,7 @@ TEST(AssetFiles, SoundsStartAndEndSilentAndLeaveRoomToOverlap) {
 
 TEST(AssetFiles, GunshotDiesWithinHalfASecond) {
   const std::vector<double> s = Samples(kWaves[0]);
-  constexpr std::size_t kBurstEnd = 22050 / 20; // the first 50 ms
+  constexpr std::size_t kBurstEnd = 22050 / 20;  // the first 50 ms
   constexpr std::size_t kHalfSecond = 22050 / 2;
   double burst = 0, after = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -460,7 +460,7 @@ TEST(AssetPictures, WalkingStridesRepeatWhereTheLegsMeet) {
   EXPECT_TRUE(SameFrame(walk, 0, 6));
   EXPECT_TRUE(SameFrame(walk, 1, 5));
   EXPECT_FALSE(SameFrame(walk, 0, 3));
-  EXPECT_FALSE(SameFrame(walk, 3, 9)); // the other leg in front
+  EXPECT_FALSE(SameFrame(walk, 3, 9));  // the other leg in front
 }
 
 TEST(AssetPictures, GameOverIsRedCaptionOnExactBlack) {
@@ -501,7 +501,7 @@ TEST(AssetIcon, Is32By32In16ColoursWithAMask) {
   EXPECT_EQ(ico[8], 16);
   const std::size_t image = Le32(ico, 18);
   EXPECT_EQ(Le32(ico, image), 40u);
-  EXPECT_EQ(Le32(ico, image + 8), 64u); // colour rows and mask rows
+  EXPECT_EQ(Le32(ico, image + 8), 64u);  // colour rows and mask rows
   EXPECT_EQ(Le16(ico, image + 14), 4u);
   // the mask leaves the corners out and keeps some of the figure
   const std::size_t mask = image + 40 + 64 + 32 * 16;
@@ -515,5 +515,5 @@ TEST(AssetIcon, Is32By32In16ColoursWithAMask) {
   EXPECT_LT(opaque, 32 * 32 / 2);
 }
 
-} // namespace
-} // namespace kvondaci
+}  // namespace
+}  // namespace kvondaci

@@ -13,6 +13,8 @@ namespace {
 constexpr double kTau = 2 * std::numbers::pi;
 constexpr double kFadeInSeconds = 0.002;
 constexpr double kFadeOutSeconds = 0.012;
+constexpr double kDitherFloor = 2.0;     // output steps below which dither fades out
+constexpr double kDitherRelease = 0.05;  // seconds
 
 // One-pole low-pass filter.
 class LowPass {
@@ -192,10 +194,16 @@ Bytes RenderSound(const SoundFile& sound) {
   Bytes samples;
   samples.reserve(sound.SampleBytes);
   const double fullScale = sound.BitsPerSample == 8 ? 127.0 : 32767.0;
+  double level = 0;  // the signal's recent peak, in steps of the output
+  const double release = std::exp(-1.0 / (kDitherRelease * sound.SampleRate));
   for (int i = 0; i < n; ++i) {
-    // triangular dither of one step; it fades with the sound, so the ends are exact silence
-    const double dither = (rng.Uniform(-0.5, 0.5) + rng.Uniform(-0.5, 0.5)) * fade[i];
-    const double v = x[i] * sound.Peak / peak * fade[i] * fullScale + dither;
+    const double v0 = x[i] * sound.Peak / peak * fade[i] * fullScale;
+    level = std::max(std::abs(v0), level * release);
+    // triangular dither of one step while the sound is audible; where it has died away the
+    // output is exact silence, not hiss
+    const double ditherGain = std::clamp(level / kDitherFloor, 0.0, 1.0) * fade[i];
+    const double dither = (rng.Uniform(-0.5, 0.5) + rng.Uniform(-0.5, 0.5)) * ditherGain;
+    const double v = v0 + dither;
     const long q = std::lround(std::clamp(v, -fullScale, fullScale));
     if (sound.BitsPerSample == 8) {
       samples.push_back(static_cast<std::uint8_t>(128 + q));

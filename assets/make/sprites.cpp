@@ -106,29 +106,42 @@ void Speck(cairo_t* cr, double x, double y, double radius, Rgb colour) {
   cairo_fill(cr);
 }
 
-// The ragged top of the hips that stay standing.
+// What is left of the coat over the legs: its hem, torn off raggedly above the belt.
 void Hips(cairo_t* cr) {
-  cairo_move_to(cr, 12.8, 61.2);
-  cairo_line_to(cr, 12.9, 57.2);
-  const double teeth[][2] = {{14.5, 55.6}, {16.0, 57.4}, {17.6, 55.0}, {19.4, 57.0},
-                             {21.0, 54.8}, {22.8, 56.8}, {24.4, 55.2}, {26.2, 57.2},
-                             {27.8, 55.4}, {29.6, 57.0}, {31.0, 56.0}};
-  for (const auto& t : teeth)
+  constexpr double kTeeth[][2] = {{14.6, 56.2}, {15.8, 58.4}, {17.4, 55.4}, {18.6, 57.8},
+                                  {20.4, 54.6}, {21.8, 57.4}, {23.6, 55.0}, {25.0, 57.6},
+                                  {26.8, 55.6}, {28.2, 58.0}, {29.8, 56.6}};
+  const auto shape = [&] {
+    cairo_move_to(cr, 13.4, 57.8);
+    for (const auto& t : kTeeth)
+      cairo_line_to(cr, t[0], t[1]);
+    cairo_line_to(cr, 31.0, 57.6);
+    cairo_curve_to(cr, 31.2, 59.0, 31.3, 60.0, 31.4, 61.0);
+    cairo_curve_to(cr, 25.5, 62.7, 17.5, 62.6, 12.2, 61.2);
+    cairo_curve_to(cr, 12.4, 60.0, 12.8, 58.8, 13.4, 57.8);
+    cairo_close_path(cr);
+  };
+  shape();
+  PatternPtr shade(cairo_pattern_create_linear(12, 0, 31, 0));
+  cairo_pattern_add_color_stop_rgb(shade.get(), 0, 0.58, 0.08, 0.09);
+  cairo_pattern_add_color_stop_rgb(shade.get(), 1, 0.90, 0.26, 0.20);
+  cairo_set_source(cr, shade.get());
+  cairo_fill(cr);
+  // the torn edge is raw and dark; the hem keeps its outline
+  cairo_move_to(cr, 13.4, 57.8);
+  for (const auto& t : kTeeth)
     cairo_line_to(cr, t[0], t[1]);
-  cairo_line_to(cr, 31.2, 61.2);
-  cairo_close_path(cr);
-  SetRgb(cr, {176, 26, 26});
-  cairo_fill_preserve(cr);
-  SetRgb(cr, {14, 10, 12});
-  cairo_set_line_width(cr, 1.1);
+  cairo_line_to(cr, 31.0, 57.6);
+  SetRgb(cr, kWound);
+  cairo_set_line_width(cr, 1.6);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
-  // the torn edge shows dark red
-  cairo_move_to(cr, 14.2, 57.4);
-  for (const auto& t : teeth)
-    cairo_line_to(cr, t[0], t[1] + 1.3);
-  SetRgb(cr, kWound);
-  cairo_set_line_width(cr, 1.0);
+  cairo_move_to(cr, 31.0, 57.6);
+  cairo_curve_to(cr, 31.2, 59.0, 31.3, 60.0, 31.4, 61.0);
+  cairo_curve_to(cr, 25.5, 62.7, 17.5, 62.6, 12.2, 61.2);
+  cairo_curve_to(cr, 12.4, 60.0, 12.8, 58.8, 13.4, 57.8);
+  SetRgb(cr, {14, 10, 12});
+  cairo_set_line_width(cr, 1.1);
   cairo_stroke(cr);
 }
 
@@ -156,13 +169,13 @@ std::vector<Fragment> Fragments(cairo_surface_t* upper) {
       const double dx = cx + 1.5 - kBurstX, dy = cy + 1.5 - kBurstY;
       const double dist = std::max(1.0, std::hypot(dx, dy));
       const double angle = std::atan2(dy, dx) + rng.Uniform(-0.5, 0.5);
-      const double speed = rng.Uniform(9.0, 17.0) * (1.3 - 0.5 * std::min(1.0, dist / 25.0));
+      const double speed = 4.0 + std::abs(rng.Gauss()) * 9.0;
       Fragment f;
       f.CellX = cx;
       f.CellY = cy;
       f.Vx = std::cos(angle) * speed;
       f.Vy = std::sin(angle) * speed - 4.0;  // the burst throws upwards a little
-      f.Burst = std::clamp(dist / 30.0 + rng.Uniform(-0.25, 0.35), 0.05, 0.95);
+      f.Burst = std::clamp(dist / 34.0 + rng.Uniform(-0.3, 0.45), 0.05, 0.92);
       f.Radius = rng.Uniform(0.8, 1.7);
       f.Colour = kBlood[rng.Int(0, 4)];
       out.push_back(f);
@@ -182,25 +195,41 @@ void Burst(cairo_t* cr, cairo_surface_t* upper, const std::vector<Fragment>& fra
       cairo_fill(cr);
     } else {
       Speck(cr, f.CellX + 1.5 + ox, f.CellY + 1.5 + oy, f.Radius, f.Colour);
+      Speck(cr, f.CellX + 1.5 + ox * 0.6 - f.Vy * 0.08, f.CellY + 1.5 + oy * 0.6 + f.Vx * 0.08,
+            f.Radius * 0.7, kBlood[(f.CellX + f.CellY) % 5]);
     }
   }
 }
 
-void Wisp(cairo_t* cr, double x, double y, double height, double sway) {
-  const auto path = [&] {
-    cairo_move_to(cr, x, y);
-    cairo_curve_to(cr, x + sway, y - height * 0.35, x - sway, y - height * 0.65, x + sway * 0.6,
-                   y - height);
-  };
+// A thin curl of smoke rising from (x, y), thinning as it goes.
+void Wisp(cairo_t* cr, double x, double y, double height, double sway, double phase) {
+  constexpr int kSteps = 14;
+  double px = x, py = y;
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  path();
-  SetRgb(cr, kSmokeEdge);
-  cairo_set_line_width(cr, 3.2);
-  cairo_stroke(cr);
-  path();
-  SetRgb(cr, kSmoke);
-  cairo_set_line_width(cr, 1.6);
-  cairo_stroke(cr);
+  for (int k = 1; k <= kSteps; ++k) {
+    const double t = static_cast<double>(k) / kSteps;
+    const double nx = x + sway * std::sin(phase + t * 5.0) * t;
+    const double ny = y - height * t;
+    const double w = 2.6 - 1.4 * t;
+    cairo_move_to(cr, px, py);
+    cairo_line_to(cr, nx, ny);
+    SetRgb(cr, kSmokeEdge);
+    cairo_set_line_width(cr, w + 1.2);
+    cairo_stroke(cr);
+    px = nx, py = ny;
+  }
+  px = x, py = y;
+  for (int k = 1; k <= kSteps; ++k) {
+    const double t = static_cast<double>(k) / kSteps;
+    const double nx = x + sway * std::sin(phase + t * 5.0) * t;
+    const double ny = y - height * t;
+    cairo_move_to(cr, px, py);
+    cairo_line_to(cr, nx, ny);
+    SetRgb(cr, Mix(kSmoke, {214, 212, 210}, t));
+    cairo_set_line_width(cr, 2.6 - 1.4 * t);
+    cairo_stroke(cr);
+    px = nx, py = ny;
+  }
 }
 
 }  // namespace
@@ -228,12 +257,24 @@ Raster DrawDeathStrip() {
     case 0: {
       DrawFigure(c, standing, FigurePart::UpperBody);
       // the spray of red where the shot struck
-      for (int i = 0; i < 26; ++i) {
-        const double a = rng.Uniform(0, kTau), d = rng.Uniform(0.5, 9.0);
-        Speck(c, kBurstX + std::cos(a) * d, kBurstY + std::sin(a) * d * 0.8,
-              rng.Uniform(0.7, 1.8) * (1.2 - d / 12), kBlood[rng.Int(0, 4)]);
+      Speck(c, kBurstX, kBurstY, 3.0, kWound);
+      Speck(c, kBurstX + 0.5, kBurstY - 0.5, 1.6, kBlood[2]);
+      // streaks flung outwards, most of them backwards, away from the shot
+      for (int i = 0; i < 9; ++i) {
+        const double a = (i < 6 ? std::numbers::pi : 0.0) + rng.Uniform(-0.9, 0.9);
+        const double d0 = 3.0, d1 = rng.Uniform(7, 13);
+        cairo_move_to(c, kBurstX + std::cos(a) * d0, kBurstY + std::sin(a) * d0);
+        cairo_line_to(c, kBurstX + std::cos(a) * d1, kBurstY + std::sin(a) * d1);
+        SetRgb(c, kBlood[rng.Int(0, 4)]);
+        cairo_set_line_width(c, rng.Uniform(1.0, 1.6));
+        cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(c);
       }
-      Speck(c, kBurstX, kBurstY, 2.4, kWound);
+      for (int i = 0; i < 40; ++i) {
+        const double a = rng.Uniform(0, kTau), d = 2 + std::abs(rng.Gauss()) * 6;
+        Speck(c, kBurstX + std::cos(a) * d * 1.3, kBurstY + std::sin(a) * d, rng.Uniform(0.6, 1.4),
+              kBlood[rng.Int(0, 4)]);
+      }
       break;
     }
     case 1:
@@ -254,9 +295,9 @@ Raster DrawDeathStrip() {
         Speck(c, rng.Uniform(13, 33), rng.Uniform(38, 53) + (f - 5) * 4.0, rng.Uniform(0.8, 1.3),
               kBlood[rng.Int(0, 4)]);
       if (f == 6) {
-        Wisp(c, 17.5, 54.0, 18.0, 2.5);
-        Wisp(c, 22.5, 53.5, 24.0, -3.0);
-        Wisp(c, 27.5, 54.5, 15.0, 2.0);
+        Wisp(c, 17.5, 56.0, 13.0, 3.0, 0.0);
+        Wisp(c, 22.5, 55.0, 18.0, 3.5, 2.0);
+        Wisp(c, 27.5, 56.5, 11.0, 2.5, 4.0);
       }
       if (f == 7) {
         cairo_move_to(c, 18.5, 56.0);
@@ -286,6 +327,9 @@ Raster DrawDeathStrip() {
 
 Raster DrawGlow() {
   constexpr int kSize = 100;
+  constexpr double kMiddle = kSize / 2.0;
+  constexpr int kDiscs = 26;
+  constexpr double kGoldenAngle = 2.39996322972865332;
   SurfacePtr s = NewSurface(kSize, kSize);
   CairoPtr cr = NewContext(s.get());
   cairo_t* c = cr.get();
@@ -293,28 +337,36 @@ Raster DrawGlow() {
   cairo_paint(c);
   cairo_set_operator(c, CAIRO_OPERATOR_ADD);
   Rng rng(0x616464ULL);
-  constexpr Rgb kYellow{255, 226, 60};
-  constexpr Rgb kYellowGreen{184, 255, 54};
-  for (int i = 0; i < 22; ++i) {
-    const double a = rng.Uniform(0, kTau), d = std::sqrt(rng.Uniform()) * 24.0;
-    const double x = 50 + std::cos(a) * d, y = 50 + std::sin(a) * d;
-    const double r = rng.Uniform(14, 27) * (1.0 - d / 70.0);
-    const Rgb col = (i % 3 == 0) ? kYellowGreen : kYellow;
-    const double strength = rng.Uniform(0.22, 0.38);
+  constexpr Rgb kYellow{255, 228, 64};
+  constexpr Rgb kYellowGreen{176, 255, 52};
+  // discs spread evenly over a round cluster (a sunflower pattern, jittered), smaller and
+  // fainter towards its rim, so the square is filled but its corners stay black
+  for (int i = 0; i < kDiscs; ++i) {
+    const double t = (i + 0.5) / kDiscs;
+    const double d = std::sqrt(t) * 30.0 + rng.Uniform(-3, 3);
+    const double a = i * kGoldenAngle + rng.Uniform(-0.3, 0.3);
+    const double x = kMiddle + std::cos(a) * d, y = kMiddle + std::sin(a) * d;
+    const double r = rng.Uniform(11, 17) + (1 - t) * 6;
+    const Rgb col = (i % 3 == 1) ? kYellowGreen : kYellow;
+    const double strength = rng.Uniform(0.16, 0.26) * (1.15 - 0.5 * t);
     PatternPtr g(cairo_pattern_create_radial(x, y, 0, x, y, r));
-    cairo_pattern_add_color_stop_rgba(g.get(), 0, col.R / 255.0, col.G / 255.0, col.B / 255.0,
-                                      strength);
-    cairo_pattern_add_color_stop_rgba(g.get(), 0.7, col.R / 255.0, col.G / 255.0, col.B / 255.0,
-                                      strength * 0.75);
-    cairo_pattern_add_color_stop_rgba(g.get(), 1, col.R / 255.0, col.G / 255.0, col.B / 255.0, 0);
+    const auto stop = [&](double at, double alpha) {
+      cairo_pattern_add_color_stop_rgba(g.get(), at, col.R / 255.0, col.G / 255.0, col.B / 255.0,
+                                        alpha);
+    };
+    stop(0, strength * 1.1);
+    stop(0.8, strength);
+    stop(0.92, strength * 0.9);  // a faint rim, so each disc reads as a disc
+    stop(1, 0);
     cairo_set_source(c, g.get());
     cairo_arc(c, x, y, r, 0, kTau);
     cairo_fill(c);
   }
-  // a white-hot middle
-  PatternPtr core(cairo_pattern_create_radial(50, 50, 0, 50, 50, 20));
-  cairo_pattern_add_color_stop_rgba(core.get(), 0, 1, 1, 0.8, 0.55);
-  cairo_pattern_add_color_stop_rgba(core.get(), 1, 1, 1, 0.5, 0);
+  // the bright middle
+  PatternPtr core(cairo_pattern_create_radial(kMiddle, kMiddle, 0, kMiddle, kMiddle, 24));
+  cairo_pattern_add_color_stop_rgba(core.get(), 0, 1, 1, 0.75, 0.6);
+  cairo_pattern_add_color_stop_rgba(core.get(), 0.5, 1, 0.95, 0.4, 0.25);
+  cairo_pattern_add_color_stop_rgba(core.get(), 1, 1, 0.9, 0.3, 0);
   cairo_set_source(c, core.get());
   cairo_paint(c);
   return ToRaster(s.get(), {0, 0, 0});
@@ -322,19 +374,52 @@ Raster DrawGlow() {
 
 // --- game over -------------------------------------------------------------------------------
 
+namespace {
+
+// A run of blood from the line's lower edge: wide where it leaves the line, thin in the middle,
+// ending in a round bead.
+void Drip(cairo_t* c, double x, double top, double length, double neck, double bead) {
+  const double end = top + length;
+  const double shoulder = neck * 1.9;
+  cairo_move_to(c, x - shoulder, top - 0.5);
+  cairo_curve_to(c, x - neck * 0.6, top, x - neck * 0.5, top + 1.5, x - neck * 0.5, top + 3);
+  cairo_line_to(c, x - neck * 0.5, end - bead);
+  cairo_arc_negative(c, x, end, bead, -std::numbers::pi / 2 - 0.9, -std::numbers::pi / 2 + 0.9);
+  cairo_line_to(c, x + neck * 0.5, top + 3);
+  cairo_curve_to(c, x + neck * 0.5, top + 1.5, x + neck * 0.6, top, x + shoulder, top - 0.5);
+  cairo_close_path(c);
+  cairo_fill(c);
+}
+
+// A falling drop, pointed at the top.
+void Drop(cairo_t* c, double x, double y, double r) {
+  cairo_move_to(c, x, y - r * 2.4);
+  cairo_curve_to(c, x + r * 0.4, y - r * 1.2, x + r, y - r * 0.6, x + r, y);
+  cairo_arc(c, x, y, r, 0, std::numbers::pi);
+  cairo_curve_to(c, x - r, y - r * 0.6, x - r * 0.4, y - r * 1.2, x, y - r * 2.4);
+  cairo_close_path(c);
+  cairo_fill(c);
+}
+
+}  // namespace
+
 Raster DrawGameOver() {
   constexpr int kWidth = 194, kHeight = 59;
-  constexpr Rgb kRed{214, 16, 16};
+  constexpr double kLineTop = 26, kLineBottom = 29;  // rows 26–28
+  constexpr double kLowest = 57.8;                   // nothing below row 57
   SurfacePtr s = NewSurface(kWidth, kHeight);
   CairoPtr cr = NewContext(s.get());
   cairo_t* c = cr.get();
   cairo_set_source_rgb(c, 0, 0, 0);
   cairo_paint(c);
-  SetRgb(c, kRed);
-  // the caption fills rows 1–25, descender included
+  PatternPtr blood(cairo_pattern_create_linear(0, 0, 0, kHeight));
+  cairo_pattern_add_color_stop_rgb(blood.get(), 0, 0.93, 0.10, 0.08);
+  cairo_pattern_add_color_stop_rgb(blood.get(), 0.45, 0.82, 0.05, 0.05);
+  cairo_pattern_add_color_stop_rgb(blood.get(), 1, 0.62, 0.02, 0.04);
+  cairo_set_source(c, blood.get());
+  // the caption fills rows 1–25, its descender included
   cairo_set_font_face(c, BoldFont());
-  constexpr double kFontSize = 25.5;
-  cairo_set_font_size(c, kFontSize);
+  cairo_set_font_size(c, 25.5);
   cairo_font_options_t* opts = cairo_font_options_create();
   cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
@@ -343,7 +428,7 @@ Raster DrawGameOver() {
   const char* kCaption = "Konec hry";
   cairo_text_extents_t ext;
   cairo_text_extents(c, kCaption, &ext);
-  const double targetTop = 1.2, targetBottom = 25.8, targetWidth = 178.0;
+  const double targetTop = 1.3, targetBottom = 25.7, targetWidth = 180.0;
   const double sy = (targetBottom - targetTop) / ext.height;
   const double sx = targetWidth / ext.width;
   cairo_save(c);
@@ -354,30 +439,35 @@ Raster DrawGameOver() {
   cairo_text_path(c, kCaption);
   cairo_restore(c);
   cairo_fill(c);
-  // the line under it, and the drips running down from it
-  cairo_rectangle(c, 5, 26, kWidth - 10, 3);
+  // the line under it, nearly the full width, and the runs hanging from it
+  cairo_set_source(c, blood.get());
+  cairo_move_to(c, 4, kLineTop + 0.6);
+  cairo_curve_to(c, 4, kLineTop, 4.5, kLineTop, 5.5, kLineTop);
+  cairo_line_to(c, kWidth - 5.5, kLineTop);
+  cairo_curve_to(c, kWidth - 4.5, kLineTop, kWidth - 4, kLineTop, kWidth - 4, kLineTop + 0.6);
+  cairo_line_to(c, kWidth - 4, kLineBottom - 0.6);
+  cairo_line_to(c, 4, kLineBottom - 0.6);
+  cairo_close_path(c);
+  cairo_fill(c);
+  cairo_rectangle(c, 4, kLineTop, kWidth - 8, kLineBottom - kLineTop);
   cairo_fill(c);
   Rng rng(0x6F766572ULL);
-  for (double x = 9; x < kWidth - 9; x += rng.Uniform(7, 15)) {
-    const double len = rng.Uniform(2, 22);
-    const double w = rng.Uniform(1.6, 3.2);
-    cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(c, w);
-    cairo_move_to(c, x, 28);
-    cairo_line_to(c, x, 28 + len);
-    cairo_stroke(c);
-    cairo_arc(c, x, 28 + len, w * 0.75, 0, kTau);
-    cairo_fill(c);
-    if (rng.Uniform() < 0.35) {
-      const double dropY = std::min(56.8 - w, 28 + len + rng.Uniform(5, 18));  // ends by row 57
-      cairo_save(c);
-      cairo_translate(c, x, dropY);
-      cairo_scale(c, 1.0, 1.35);
-      cairo_arc(c, 0, 0, w * 0.7, 0, kTau);
-      cairo_restore(c);
-      cairo_fill(c);
+  for (double x = 8 + rng.Uniform(0, 4); x < kWidth - 8; x += rng.Uniform(6, 14)) {
+    const double neck = rng.Uniform(1.1, 2.2);
+    const double bead = neck * rng.Uniform(0.85, 1.25);
+    const double length = 2 + std::pow(rng.Uniform(), 1.6) * 22;
+    cairo_set_source(c, blood.get());
+    Drip(c, x, kLineBottom - 0.2, length, neck, bead);
+    if (length > 9 && rng.Uniform() < 0.45) {
+      const double r = bead * rng.Uniform(0.7, 1.0);
+      const double y = std::min(kLowest - r, kLineBottom + length + rng.Uniform(5, 16));
+      Drop(c, x + rng.Uniform(-0.3, 0.3), y, r);
     }
   }
+  // a sheen along the top of the line
+  cairo_set_source_rgba(c, 1, 0.55, 0.5, 0.35);
+  cairo_rectangle(c, 6, kLineTop, kWidth - 12, 0.8);
+  cairo_fill(c);
   return ToRaster(s.get(), {0, 0, 0});
 }
 
@@ -407,6 +497,11 @@ Raster DrawLogo() {
   cairo_stroke_preserve(c);
   cairo_set_source_rgb(c, 0.85, 1.0, 0.8);
   cairo_fill(c);
+  // a thin ring around the glow makes it an emblem
+  cairo_arc(c, 26, 21, 19.5, 0, kTau);
+  cairo_set_source_rgba(c, 0.45, 1.0, 0.45, 0.55);
+  cairo_set_line_width(c, 1.2);
+  cairo_stroke(c);
   return ToRaster(s.get(), {0, 0, 0});
 }
 
@@ -424,11 +519,13 @@ void DrawFigureInto(cairo_t* c, int size) {
   DrawFigure(c, WalkPose(2));
 }
 
-int NearestStandard(Rgb c) {
+// The nearest of the icon's colours: black, maroon, silver, grey, red and white of the 16.
+int NearestIconColour(Rgb c) {
+  constexpr int kAllowed[] = {0, 1, 7, 8, 9, 15};
   int best = 0;
   long bestD = 1L << 40;
   const auto palette = StandardPalette();
-  for (int i = 0; i < 16; ++i) {
+  for (int i : kAllowed) {
     const long dr = c.R - palette[i].R, dg = c.G - palette[i].G, db = c.B - palette[i].B;
     const long d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
     if (d < bestD) bestD = d, best = i;
@@ -447,40 +544,60 @@ SurfacePtr DrawIconSmooth(int size) {
 
 IndexedIcon DrawIcon() {
   constexpr int n = IndexedIcon::kSize;
-  constexpr int kBlack = 0, kMaroon = 1, kSilver = 7, kRed = 9, kWhite = 15;
-  SurfacePtr s = DrawIconSmooth(n);
-  cairo_surface_flush(s.get());
+  constexpr int kSuper = 4;           // drawn 4 × 4 times finer, then averaged
+  constexpr double kFigureRows = 30;  // the outline adds a pixel around
+  constexpr double kWiden = 1.3;      // a little broader than the sprite, to read at 32 pixels
+  constexpr int kBlack = 0, kMaroon = 1, kGray = 8, kSilver = 7, kRed = 9, kWhite = 15;
+  SurfacePtr fine = NewSurface(n * kSuper, n * kSuper);
+  {
+    CairoPtr cr = NewContext(fine.get());
+    const double scale = kFigureRows * kSuper / (kFigureBottom - kFigureTop);
+    cairo_translate(cr.get(), n * kSuper / 2.0 - (kFigureLeft + kFigureRight) / 2 * scale * kWiden,
+                    kSuper - kFigureTop * scale);
+    cairo_scale(cr.get(), scale * kWiden, scale);
+    DrawFigure(cr.get(), WalkPose(2));
+  }
+  cairo_surface_flush(fine.get());
   IndexedIcon icon;
   icon.Index.assign(n * n, 0);
   icon.Transparent.assign(n * n, true);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      const std::uint32_t v = ArgbAt(s.get(), x, y);
-      const int a = static_cast<int>(v >> 24);
-      if (a < 100) continue;
-      const auto un = [&](int shift) {
-        const int ch = static_cast<int>((v >> shift) & 0xFF);
-        return static_cast<std::uint8_t>(std::min(255, (ch * 255 + a / 2) / a));
-      };
-      const Rgb c{un(16), un(8), un(0)};
-      int index = NearestStandard(c);
-      // The 16 colours have no skin tone: faces and eyes are white, the suit only red or maroon.
-      if (c.R > 200 && c.G > 130 && c.B > 100 && c.R - c.B > 40) index = kWhite;
-      if (c.R > 110 && c.G < 90 && c.B < 90) index = c.R > 170 ? kRed : kMaroon;
-      if (index != kWhite && c.R > 150 && std::abs(c.R - c.B) < 25 && c.G > 150) index = kSilver;
+      int a = 0, r = 0, g = 0, b = 0;
+      for (int dy = 0; dy < kSuper; ++dy)
+        for (int dx = 0; dx < kSuper; ++dx) {
+          const std::uint32_t v = ArgbAt(fine.get(), x * kSuper + dx, y * kSuper + dy);
+          a += static_cast<int>(v >> 24);
+          r += static_cast<int>((v >> 16) & 0xFF);
+          g += static_cast<int>((v >> 8) & 0xFF);
+          b += static_cast<int>(v & 0xFF);
+        }
+      if (a < 128 * kSuper * kSuper) continue;
+      const Rgb c{static_cast<std::uint8_t>(std::min(255, r * 255 / a)),
+                  static_cast<std::uint8_t>(std::min(255, g * 255 / a)),
+                  static_cast<std::uint8_t>(std::min(255, b * 255 / a))};
+      int index = NearestIconColour(c);
+      // The 16 colours have no skin tone: the face is white; the suit is red, maroon in shade.
+      if (c.R > 200 && c.G > 120 && c.B > 90 && c.R - c.B > 40) index = kWhite;
+      if (c.R > 100 && c.G < 100 && c.B < 100) index = c.R > 176 ? kRed : kMaroon;
+      if (std::abs(c.R - c.B) < 30 && std::abs(c.R - c.G) < 30 && c.R > 96)
+        index = c.R > 232 ? kWhite : c.R > 160 ? kSilver : kGray;
+      if (c.R < 70 && c.G < 70 && c.B < 70) index = kBlack;
       icon.Index[y * n + x] = static_cast<std::uint8_t>(index);
       icon.Transparent[y * n + x] = false;
     }
-  // a crisp black outline wherever the figure meets the transparent ground
+  // a black outline around the figure, outside it, so thin parts keep their colour
   IndexedIcon out = icon;
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      if (icon.Transparent[y * n + x]) continue;
-      const auto clear = [&](int xx, int yy) {
-        return xx < 0 || yy < 0 || xx >= n || yy >= n || icon.Transparent[yy * n + xx];
+      if (!icon.Transparent[y * n + x]) continue;
+      const auto solid = [&](int xx, int yy) {
+        return xx >= 0 && yy >= 0 && xx < n && yy < n && !icon.Transparent[yy * n + xx];
       };
-      if (clear(x - 1, y) || clear(x + 1, y) || clear(x, y - 1) || clear(x, y + 1))
+      if (solid(x - 1, y) || solid(x + 1, y) || solid(x, y - 1) || solid(x, y + 1)) {
         out.Index[y * n + x] = kBlack;
+        out.Transparent[y * n + x] = false;
+      }
     }
   return out;
 }
