@@ -46,7 +46,7 @@ TEST(SurfaceCanvas, BrushColourWhileClearMakesItSolidAndClearStoresWhite) {
   EXPECT_EQ(c.BrushStyle(), TBrushStyle::Solid);
   EXPECT_EQ(c.BrushColor(), kBlack);
   c.SetBrushStyle(TBrushStyle::Solid);
-  EXPECT_EQ(c.BrushColor(), kBlack); // only clear touches the colour
+  EXPECT_EQ(c.BrushColor(), kBlack);  // only clear touches the colour
 }
 
 TEST(SurfaceCanvas, SettingsStayWithTheSurfaceAcrossRelease) {
@@ -72,7 +72,7 @@ TEST(SurfaceCanvas, SettingsStayWithTheSurfaceAcrossRelease) {
 TEST(SurfaceCanvas, FontPointsToPixelsAt96PerInch) {
   BackSurface s(1, 1, nullptr);
   SurfaceCanvas& c = CanvasOf(s);
-  EXPECT_EQ(c.FontPixelHeight(), 11); // the default 8 points: 10.67
+  EXPECT_EQ(c.FontPixelHeight(), 11);  // the default 8 points: 10.67
   for (const auto& [points, pixels] : {std::pair{12, 16}, {9, 12}, {10, 13}, {14, 19}, {24, 32}}) {
     c.SetFontSize(points);
     EXPECT_EQ(c.FontPixelHeight(), pixels) << points;
@@ -108,13 +108,13 @@ TEST(SurfaceCanvas, EllipseOutlineWithThePenFillWithTheBrush) {
   c.SetPenColor(Rgb(255, 0, 0));
   c.SetBrushColor(Rgb(0, 0, 255));
   c.Ellipse(2, 2, 9, 9);
-  EXPECT_EQ(s.Row(5)[5], brush); // centre
-  EXPECT_EQ(s.Row(2)[5], pen);   // top
-  EXPECT_EQ(s.Row(8)[5], pen);   // bottom
+  EXPECT_EQ(s.Row(5)[5], brush);  // centre
+  EXPECT_EQ(s.Row(2)[5], pen);    // top
+  EXPECT_EQ(s.Row(8)[5], pen);    // bottom
   EXPECT_EQ(s.Row(5)[2], pen);
   EXPECT_EQ(s.Row(5)[8], pen);
-  EXPECT_EQ(s.Row(2)[2], 0u); // corner of the box
-  EXPECT_EQ(s.Row(5)[9], 0u); // right edge of the box
+  EXPECT_EQ(s.Row(2)[2], 0u);  // corner of the box
+  EXPECT_EQ(s.Row(5)[9], 0u);  // right edge of the box
   // A clear brush leaves the inside alone.
   FillSurface(s, 0);
   c.SetBrushStyle(TBrushStyle::Clear);
@@ -200,14 +200,14 @@ TEST(SurfaceCanvas, TextGoesOutInTheFontColourWithABackgroundOnlyForASolidBrush)
 // ---- The embedded font ---------------------------------------------------------------------
 
 class FontText : public ::testing::Test {
-protected:
+ protected:
   // One renderer for the suite: opening the font and making the glyph set is the slow part.
   static void SetUpTestSuite() { text_ = MakeFontText(assets::Font()); }
   static void TearDownTestSuite() { text_.reset(); }
   static TextRenderer& Text() { return *text_; }
 
   struct Ink {
-    int X0 = 1 << 20, Y0 = 1 << 20, X1 = -1, Y1 = -1; // inclusive
+    int X0 = 1 << 20, Y0 = 1 << 20, X1 = -1, Y1 = -1;  // inclusive
     int Changed = 0;
     int White = 0;
   };
@@ -228,7 +228,7 @@ protected:
     return ink;
   }
 
-private:
+ private:
   static inline std::unique_ptr<TextRenderer> text_;
 };
 
@@ -240,7 +240,7 @@ TEST_F(FontText, DrawsWhiteInkInTheCellBelowThePoint) {
   BackSurface s(100, 60, nullptr);
   Text().Draw(s, 10, 20, "H", kGamePixelHeight, kWhite, nullptr);
   const Ink ink = InkOf(s, 0);
-  EXPECT_GT(ink.White, 10); // the stems are fully covered
+  EXPECT_GT(ink.White, 10);  // the stems are fully covered
   EXPECT_GE(ink.X0, 10);
   EXPECT_LT(ink.X1, 10 + kGamePixelHeight);
   // Capitals stand on the baseline and reach about three-quarters of the em up.
@@ -268,7 +268,7 @@ TEST_F(FontText, TheGameTextsFitTheirCorners) {
   s.Fill(kBlack);
   Text().Draw(s, 5, 340, "Čas: 99", kGamePixelHeight, kWhite, nullptr);
   ink = InkOf(s, 0);
-  EXPECT_EQ(ink.Y0, 340); // the caron reaches the ascent line
+  EXPECT_EQ(ink.Y0, 340);  // the caron reaches the ascent line
   EXPECT_LT(ink.Y1, kSurfaceHeight);
 }
 
@@ -311,7 +311,7 @@ TEST_F(FontText, BlendsCoverageOntoTheSceneRounded) {
       }
     }
   }
-  EXPECT_GT(partial, 20); // anti-aliased edges were there to test
+  EXPECT_GT(partial, 20);  // anti-aliased edges were there to test
   EXPECT_EQ(wrong, 0);
 }
 
@@ -335,7 +335,7 @@ TEST_F(FontText, ABackgroundFillsTheCellsFirst) {
   BackSurface s(100, 40, nullptr);
   const TColor blue = Rgb(0, 0, 255);
   Text().Draw(s, 10, 10, "H H", kGamePixelHeight, kWhite, &blue);
-  EXPECT_EQ(s.Row(10)[10], PixelOf(blue)); // the cell's top-left corner
+  EXPECT_EQ(s.Row(10)[10], PixelOf(blue));  // the cell's top-left corner
   EXPECT_EQ(s.Row(9)[10], 0u);
   EXPECT_EQ(s.Row(10)[9], 0u);
   const Ink ink = InkOf(s, 0);
@@ -350,5 +350,5 @@ TEST(MakeFontText, RejectsBytesThatAreNoFont) {
   EXPECT_THROW(MakeFontText({}), std::runtime_error);
 }
 
-} // namespace
-} // namespace kvondaci
+}  // namespace
+}  // namespace kvondaci

@@ -10,7 +10,7 @@
 namespace kvondaci {
 namespace {
 
-constexpr Pixel kKey = 0xFF00FF; // (255, 0, 255)
+constexpr Pixel kKey = 0xFF00FF;  // (255, 0, 255)
 
 Pixel Px(int r, int g, int b) {
   return (static_cast<Pixel>(r) << 16) | (static_cast<Pixel>(g) << 8) | static_cast<Pixel>(b);
@@ -51,7 +51,7 @@ TEST(BackSurface, HashesRedGreenBlueRowByRow) {
   s.Row(1)[0] = Px(7, 8, 9);
   s.Row(1)[1] = Px(10, 11, 12);
   EXPECT_EQ(s.Hash(), 0x222d454f170e2075ull);
-  EXPECT_EQ(BackSurface(0, 0, nullptr).Hash(), 0xcbf29ce484222325ull); // the offset basis
+  EXPECT_EQ(BackSurface(0, 0, nullptr).Hash(), 0xcbf29ce484222325ull);  // the offset basis
 }
 
 TEST(BackSurface, FillsEveryPixelAndKeepsItsCanvas) {
@@ -111,10 +111,10 @@ TEST(DrawAdditive, HandPickedValues) {
     Pixel Want;
   };
   const Case cases[] = {
-      {Px(255, 255, 255), Px(0, 0, 0), 10, Px(9, 9, 9)}, // 2550 / 256 = 9.96
+      {Px(255, 255, 255), Px(0, 0, 0), 10, Px(9, 9, 9)},  // 2550 / 256 = 9.96
       {Px(200, 100, 1), Px(100, 200, 255), 128, Px(200, 250, 255)},
       {Px(255, 255, 255), Px(0, 0, 0), 250, Px(249, 249, 249)},
-      {Px(255, 1, 0), Px(0, 254, 7), 255, Px(255, 255, 7)}, // the whole source
+      {Px(255, 1, 0), Px(0, 254, 7), 255, Px(255, 255, 7)},  // the whole source
   };
   for (const Case& c : cases) {
     BackSurface s(1, 1, nullptr);
@@ -291,7 +291,7 @@ TEST(DrawBlended, GameOverSqueezedTo50RowsSkipsTheseRows) {
   for (int y = 155; y < 205; ++y) {
     shown.insert(R(s.Row(y)[209]) - 1);
     for (int x = 209; x < 403; ++x)
-      ASSERT_EQ(G(s.Row(y)[x]), (x - 209) & 0xFF); // 1:1 across
+      ASSERT_EQ(G(s.Row(y)[x]), (x - 209) & 0xFF);  // 1:1 across
   }
   std::set<int> skipped;
   for (int y = 0; y < 59; ++y) {
@@ -347,5 +347,5 @@ TEST(DrawBlended, NothingForNoStrengthOrAnEmptyRectangle) {
   }
 }
 
-} // namespace
-} // namespace kvondaci
+}  // namespace
+}  // namespace kvondaci

@@ -171,7 +171,7 @@ TEST(DecodeBmp, MalformedFilesGiveAClearError) {
 }
 
 TEST(DecodeJpeg, DecodesWithTheLibraryDefaults) {
-  const Bytes jpeg = MakeJpeg(37, 21, 75); // odd sizes: partial blocks and chroma pairs
+  const Bytes jpeg = MakeJpeg(37, 21, 75);  // odd sizes: partial blocks and chroma pairs
   const Image img = DecodeJpeg(jpeg);
   const Image want = DecodeWithNamedDefaults(jpeg);
   ASSERT_EQ(img.Width, 37);
@@ -262,7 +262,7 @@ assets::ImageEntry Entry(std::string_view name, const Bytes& picture, std::int32
   return {name, patternHeight, patternWidth, kind, picture, 0, 0, false, transparent, key};
 }
 
-constexpr TColor kFuchsia = 0xFF00FF; // $00BBGGRR (255, 0, 255)
+constexpr TColor kFuchsia = 0xFF00FF;  // $00BBGGRR (255, 0, 255)
 
 // Frames of 4 × 2 with the frame number in red, one spare column, fuchsia at each (0, 0).
 Bytes FramesBmp() {
@@ -393,7 +393,7 @@ struct FakePresenter final : Presenter {
 };
 
 class DrawAreaTest : public ::testing::Test {
-protected:
+ protected:
   Bytes bmp_ = FramesBmp();
   assets::ImageEntry entries_[2] = {Entry("Background", bmp_, 0, 0, false, 0),
                                     Entry("kvsmrt", bmp_, 4, 2, true, kFuchsia)};
@@ -423,7 +423,7 @@ TEST_F(DrawAreaTest, StartsOnceWithABlackSurfaceAndPreparedPictures) {
   EXPECT_TRUE(BackIsBlack());
   EXPECT_TRUE(area_.CanDraw());
   area_.Back().Fill(kWhite);
-  area_.Initialize(&presenter_); // already running: nothing happens
+  area_.Initialize(&presenter_);  // already running: nothing happens
   EXPECT_FALSE(BackIsBlack());
   area_.Finalize();
   EXPECT_FALSE(area_.CanDraw());
@@ -456,7 +456,7 @@ TEST_F(DrawAreaTest, HeadlessDrawsAndFlipsNothing) {
 TEST_F(DrawAreaTest, ALostSurfaceFailsItsTestsThenComesBackRestored) {
   area_.Initialize(&presenter_);
   area_.LoseSurface(2);
-  images_.Unprepare(); // what the lost video memory took with it
+  images_.Unprepare();  // what the lost video memory took with it
   area_.Back().Fill(kWhite);
   EXPECT_FALSE(area_.CanDraw());
   EXPECT_FALSE(area_.CanDraw());
@@ -500,5 +500,5 @@ TEST(DrawArea, AFailedStartLeavesNothingBehind) {
   EXPECT_EQ(presenter.Presents, 0);
 }
 
-} // namespace
-} // namespace kvondaci
+}  // namespace
+}  // namespace kvondaci

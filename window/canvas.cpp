@@ -17,32 +17,42 @@ constexpr int kPointsPerInch = 72;
 // figure on a 613 × 360 surface comes near it.
 constexpr std::int64_t kMaxEllipseSize = 32767;
 
-// One row of an ellipse: the box columns [Left, Right) that lie inside it; empty when none.
-struct Span {
-  int Left = 0;
-  int Right = 0;
-  bool Holds(int column) const { return Left <= column && column < Right; }
-};
+}  // namespace
 
 // The pixel (column, row) of a w × h box belongs to the ellipse inscribed in the box when its
 // centre does: with u and v twice the centre's offsets from the box's centre, u²h² + v²w² ≤ w²h².
 // The test is symmetric in both axes, so the figure is too. The top and bottom rows of a tall,
 // thin box hold no pixel centre; they get the middle pixels, so that the figure touches every
 // row of its box as a GDI ellipse does.
-Span EllipseRow(int w, int h, int row) {
-  if (row < 0 || row >= h) return {};
+SurfaceCanvas::Span SurfaceCanvas::EllipseRow(int w, int h, int row) {
   const std::int64_t v = 2 * std::int64_t{row} + 1 - h;
   const std::int64_t ww = std::int64_t{w} * w;
   const std::int64_t hh = std::int64_t{h} * h;
   const std::int64_t room = ww * hh - v * v * ww;
-  for (int column = 0; column < (w + 1) / 2; ++column) {
-    const std::int64_t u = 2 * std::int64_t{column} + 1 - w;
-    if (u * u * hh <= room) return {column, w - column};
-  }
-  return {(w - 1) / 2, w - (w - 1) / 2};
+  // The largest |u| that fits, from a square root corrected to the exact integer test.
+  auto fits = [&](std::int64_t u) { return u * u * hh <= room; };
+  auto m =
+      static_cast<std::int64_t>(std::sqrt(static_cast<double>(room) / static_cast<double>(hh)));
+  while (fits(m + 1))
+    ++m;
+  while (m > 0 && !fits(m))
+    --m;
+  // Column c has |u| = w - 1 - 2c; the first column that fits is the row's left end.
+  const std::int64_t first = std::max<std::int64_t>(0, (w - m) / 2);
+  if (first >= (w + 1) / 2 || !fits(w - 1 - 2 * first)) return {(w - 1) / 2, w - (w - 1) / 2};
+  return {static_cast<int>(first), static_cast<int>(w - first)};
 }
 
-} // namespace
+const std::vector<SurfaceCanvas::Span>& SurfaceCanvas::EllipseRows(int w, int h) {
+  if (w != rowsWidth_ || h != rowsHeight_) {
+    rows_.resize(static_cast<std::size_t>(h));
+    for (int row = 0; row < h; ++row)
+      rows_[static_cast<std::size_t>(row)] = EllipseRow(w, h, row);
+    rowsWidth_ = w;
+    rowsHeight_ = h;
+  }
+  return rows_;
+}
 
 SurfaceCanvas::SurfaceCanvas(BackSurface& surface, TextRenderer* text)
     : surface_(surface), text_(text) {}
@@ -89,25 +99,27 @@ void SurfaceCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   const int firstColumn = static_cast<int>(std::max<std::int64_t>(0, -std::int64_t{x1}));
   const int lastColumn =
       static_cast<int>(std::min<std::int64_t>(w, std::int64_t{surface_.Width()} - x1));
-  Span above = EllipseRow(w, h, firstRow - 1);
-  Span here = EllipseRow(w, h, firstRow);
+  const std::vector<Span>& rows = EllipseRows(w, h);
+  const Span outside{w, 0};  // holds no column, and leaves the whole row to the outline
   for (int row = firstRow; row < lastRow; ++row) {
-    const Span below = EllipseRow(w, h, row + 1);
+    const Span& here = rows[static_cast<std::size_t>(row)];
+    const Span& above = row > 0 ? rows[static_cast<std::size_t>(row) - 1] : outside;
+    const Span& below = row + 1 < h ? rows[static_cast<std::size_t>(row) + 1] : outside;
+    // The outline: the span's ends and the columns not covered above or below; inside lies
+    // [innerFrom, innerTo).
+    const int innerFrom = std::max({here.Left + 1, above.Left, below.Left});
+    const int innerTo = std::min({here.Right - 1, above.Right, below.Right});
+    const int leftPenTo = std::min(here.Right, innerFrom);
+    const int rightPenFrom = std::max(leftPenTo, std::max(here.Left, innerTo));
     Pixel* line = surface_.Row(y1 + row);
-    const int from = std::max(here.Left, firstColumn);
-    const int to = std::min(here.Right, lastColumn);
-    // The outline at this row: the span's ends, and the columns not covered above or below.
-    for (int column = from; column < to; ++column) {
-      const bool edge = column == here.Left || column == here.Right - 1 || !above.Holds(column) ||
-                        !below.Holds(column);
-      if (edge) {
-        line[x1 + column] = pen;
-      } else if (filled) {
-        line[x1 + column] = brush;
-      }
-    }
-    above = here;
-    here = below;
+    auto paint = [&](int from, int to, Pixel colour) {
+      from = std::clamp(from, firstColumn, lastColumn);
+      to = std::clamp(to, firstColumn, lastColumn);
+      if (from < to) std::fill(line + (x1 + from), line + (x1 + to), colour);
+    };
+    paint(here.Left, leftPenTo, pen);
+    if (filled) paint(leftPenTo, rightPenFrom, brush);
+    paint(rightPenFrom, here.Right, pen);
   }
 }
 
@@ -120,4 +132,4 @@ void SurfaceCanvas::TextOut(int x, int y, std::string_view text) {
 
 void SurfaceCanvas::Release() { bound_ = false; }
 
-} // namespace kvondaci
+}  // namespace kvondaci

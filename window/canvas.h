@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace kvondaci {
 
@@ -13,7 +14,7 @@ class BackSurface;
 
 // Rasterised glyphs of the embedded font, made once per size and kept.
 class TextRenderer {
-public:
+ public:
   virtual ~TextRenderer() = default;
   // Blends UTF-8 text in `color` with the top-left of its first character cell at (x, y).
   // When `background` is set, the cells are first filled with it (an opaque brush).
@@ -22,7 +23,7 @@ public:
 };
 
 class SurfaceCanvas final : public TCanvas {
-public:
+ public:
   SurfaceCanvas(BackSurface& surface, TextRenderer* text);
 
   void SetPenColor(TColor color) override;
@@ -43,15 +44,27 @@ public:
   int FontPixelHeight() const;
   bool Bound() const { return bound_; }
 
-private:
+ private:
+  // One row of an ellipse: the box columns [Left, Right) that lie inside it.
+  struct Span {
+    int Left = 0;
+    int Right = 0;
+  };
+  static Span EllipseRow(int w, int h, int row);
+  // The rows of the last box size drawn, kept: every shot mark has the same size.
+  const std::vector<Span>& EllipseRows(int w, int h);
+
   BackSurface& surface_;
   TextRenderer* text_;
   TColor penColor_ = kBlack;
   TColor brushColor_ = kWhite;
   TBrushStyle brushStyle_ = TBrushStyle::Solid;
-  TColor fontColor_ = kBlack; // clWindowText
+  TColor fontColor_ = kBlack;  // clWindowText
   int fontSize_ = 8;
   bool bound_ = false;
+  std::vector<Span> rows_;
+  int rowsWidth_ = 0;
+  int rowsHeight_ = 0;
 };
 
-} // namespace kvondaci
+}  // namespace kvondaci

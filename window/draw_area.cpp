@@ -66,4 +66,4 @@ void DrawArea::RestoreSurfaces() {
   lost_ = false;
 }
 
-} // namespace kvondaci
+}  // namespace kvondaci

@@ -12,7 +12,7 @@
 namespace kvondaci {
 
 class Presenter {
-public:
+ public:
   virtual ~Presenter() = default;
   // Copies the whole back surface, unscaled, onto the window; waitVBlank false on an expose.
   virtual void Present(const BackSurface& surface, bool waitVBlank) = 0;
@@ -23,7 +23,7 @@ public:
 };
 
 class DrawArea final : public TDrawArea {
-public:
+ public:
   DrawArea(ImageList& images, std::unique_ptr<TextRenderer> text);
 
   // Starts the drawing device once: the back surface is filled black and the pictures are
@@ -44,7 +44,7 @@ public:
 
   BackSurface& Back() { return back_; }
 
-private:
+ private:
   void RestoreSurfaces();
   // The can-draw conditions without a restore: started, nothing lost, a window to show on.
   bool Usable() const;
@@ -58,4 +58,4 @@ private:
   int failingTests_ = 0;
 };
 
-} // namespace kvondaci
+}  // namespace kvondaci

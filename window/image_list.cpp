@@ -15,10 +15,10 @@ namespace {
 constexpr std::size_t kBmpFileHeaderSize = 14;
 constexpr std::uint32_t kBmpInfoHeaderSize = 40;
 constexpr std::uint16_t kBmpBitsPerPixel = 24;
-constexpr std::uint32_t kBmpUncompressed = 0; // BI_RGB
+constexpr std::uint32_t kBmpUncompressed = 0;  // BI_RGB
 constexpr std::size_t kBmpBytesPerPixel = 3;
 constexpr std::size_t kBmpRowAlignment = 4;
-constexpr std::size_t kNameHashBasis = 14695981039346656037ull; // FNV-1a 64
+constexpr std::size_t kNameHashBasis = 14695981039346656037ull;  // FNV-1a 64
 constexpr std::size_t kNameHashPrime = 1099511628211ull;
 
 // ---- JPEG ----------------------------------------------------------------------------------
@@ -43,7 +43,7 @@ extern "C" void JpegErrorExit(j_common_ptr cinfo) {
 }
 
 extern "C" void JpegEmitMessage(j_common_ptr cinfo, int level) {
-  if (level < 0) JpegErrorExit(cinfo); // traces (level >= 0) are dropped
+  if (level < 0) JpegErrorExit(cinfo);  // traces (level >= 0) are dropped
 }
 
 extern "C" void JpegOutputMessage(j_common_ptr) {}
@@ -115,7 +115,7 @@ std::uint32_t U32At(std::span<const std::uint8_t> b, std::size_t at) {
 
 constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
-} // namespace
+}  // namespace
 
 Image DecodeJpeg(std::span<const std::uint8_t> bytes) {
   Image out;
@@ -297,4 +297,4 @@ void ImageList::Unprepare() {
     item->Unprepare();
 }
 
-} // namespace kvondaci
+}  // namespace kvondaci

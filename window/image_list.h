@@ -36,7 +36,7 @@ std::vector<TRect> CutPatterns(int pictureWidth, int pictureHeight, std::int32_t
                                std::int32_t skipHeight);
 
 class ImageItem final : public TPictureCollectionItem {
-public:
+ public:
   explicit ImageItem(const assets::ImageEntry& entry);
 
   std::int32_t PatternWidth() const override { return entry_.PatternWidth; }
@@ -55,7 +55,7 @@ public:
   std::optional<PixelView> Pattern(int index) const;
   const assets::ImageEntry& Entry() const { return entry_; }
 
-private:
+ private:
   assets::ImageEntry entry_;
   Image image_;
   std::vector<TRect> patterns_;
@@ -74,20 +74,20 @@ struct CaseInsensitiveEqual {
 };
 
 class ImageList final : public TImageList {
-public:
+ public:
   explicit ImageList(std::span<const assets::ImageEntry> entries);
 
   TPictureCollectionItem& Find(std::string_view name) override;
-  ImageItem& Item(std::string_view name); // as Find, with the concrete type
+  ImageItem& Item(std::string_view name);  // as Find, with the concrete type
   void Prepare();
   void Unprepare();
   int Count() const { return static_cast<int>(items_.size()); }
   ImageItem& operator[](int index) { return *items_[static_cast<std::size_t>(index)]; }
 
-private:
+ private:
   std::vector<std::unique_ptr<ImageItem>> items_;
   // Keyed by the names as stored; the first item of a name wins.
   std::unordered_map<std::string, ImageItem*, CaseInsensitiveHash, CaseInsensitiveEqual> byName_;
 };
 
-} // namespace kvondaci
+}  // namespace kvondaci

@@ -5,6 +5,7 @@
 #include "window/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace kvondaci {
@@ -13,29 +14,30 @@ namespace {
 
 constexpr std::uint64_t kFnvOffsetBasis = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
-constexpr int kFixedShift = 16; // 16.16 fixed-point scaling steps
+constexpr int kFixedShift = 16;  // 16.16 fixed-point scaling steps
 constexpr int kOpaqueAlpha = 255;
+// Source pixels gathered per step of a scaled row; a whole row of the game's surface fits.
+constexpr int kGatherChunk = 1024;
 // a >= 255 adds the whole source: the same as the formula with a = 256.
 constexpr std::uint32_t kFullAdd = 256;
 
 constexpr std::uint32_t kRedBlueMask = 0x00FF00FF;
 constexpr std::uint32_t kGreenMask = 0x0000FF00;
+constexpr std::uint32_t kRedMask = 0x00FF0000;
+constexpr std::uint32_t kBlueMask = 0x000000FF;
 constexpr std::uint32_t kRedBlueCarry = 0x01000100;
 constexpr std::uint32_t kGreenCarry = 0x00010000;
 
 constexpr int RedOfPixel(Pixel p) { return static_cast<int>((p >> 16) & 0xFF); }
 constexpr int GreenOfPixel(Pixel p) { return static_cast<int>((p >> 8) & 0xFF); }
 constexpr int BlueOfPixel(Pixel p) { return static_cast<int>(p & 0xFF); }
-constexpr Pixel MakePixel(int r, int g, int b) {
-  return (static_cast<Pixel>(r) << 16) | (static_cast<Pixel>(g) << 8) | static_cast<Pixel>(b);
-}
 
 // The part of a destination rectangle that lies on the surface, with the offset of its first
 // pixel from the rectangle's own top-left corner.
 // Computed in 64 bits, so that no position far off the surface overflows.
 struct Clip {
-  int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0; // surface coordinates, X1 and Y1 outside
-  std::int64_t SkipX = 0, SkipY = 0;  // rectangle columns and rows left out, left and top
+  int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;  // surface coordinates, X1 and Y1 outside
+  std::int64_t SkipX = 0, SkipY = 0;   // rectangle columns and rows left out, left and top
   bool Empty() const { return X1 <= X0 || Y1 <= Y0; }
 };
 
@@ -70,15 +72,16 @@ inline Pixel AddPixel(Pixel d, Pixel s, std::uint32_t a) {
   return rb | g;
 }
 
-// Red and green: floor((s*a + d*(255-a)) / 256); blue: d + floor((s-d)*a / 256), where the
-// arithmetic shift floors the negative products of s < d. 0 < a < 255.
-inline Pixel AlphaPixel(Pixel d, Pixel s, int a) {
-  const int inv = kOpaqueAlpha - a;
-  const int r = (RedOfPixel(s) * a + RedOfPixel(d) * inv) >> 8;
-  const int g = (GreenOfPixel(s) * a + GreenOfPixel(d) * inv) >> 8;
-  const int db = BlueOfPixel(d);
-  const int b = db + (((BlueOfPixel(s) - db) * a) >> 8);
-  return MakePixel(r, g, b);
+// Red and green: floor((s*a + d*(255-a)) / 256); blue: d + floor((s-d)*a / 256), which for an
+// integer d is floor((s*a + d*(256-a)) / 256), so that no product is negative. 0 < a < 255.
+// Each channel's sum stays below 65536, so red and blue share one word without carries.
+inline Pixel AlphaPixel(Pixel d, Pixel s, std::uint32_t a) {
+  const std::uint32_t redGreenKeep = std::uint32_t{kOpaqueAlpha} - a;
+  const std::uint32_t blueKeep = kFullAdd - a;
+  const std::uint32_t rb =
+      ((s & kRedBlueMask) * a + (d & kRedMask) * redGreenKeep + (d & kBlueMask) * blueKeep) >> 8;
+  const std::uint32_t g = ((s & kGreenMask) * a + (d & kGreenMask) * redGreenKeep) >> 8;
+  return (rb & kRedBlueMask) | (g & kGreenMask);
 }
 
 struct CopyOp {
@@ -89,23 +92,9 @@ struct AddOp {
   Pixel operator()(Pixel d, Pixel s) const { return AddPixel(d, s, A); }
 };
 struct AlphaOp {
-  int A;
+  std::uint32_t A;
   Pixel operator()(Pixel d, Pixel s) const { return AlphaPixel(d, s, A); }
 };
-
-// One destination row from source columns src[u >> 16], u stepping by stepX.
-template <bool kKeyed, typename Op>
-inline void ScaledRow(Pixel* d, int count, const Pixel* src, std::int64_t u, std::int64_t stepX,
-                      Pixel key, Op op) {
-  for (int i = 0; i < count; ++i, u += stepX) {
-    const Pixel s = src[u >> kFixedShift];
-    if constexpr (kKeyed) {
-      d[i] = s == key ? d[i] : op(d[i], s);
-    } else {
-      d[i] = op(d[i], s);
-    }
-  }
-}
 
 // One destination row from the same number of source columns.
 template <bool kKeyed, typename Op>
@@ -139,9 +128,19 @@ void ScaledDraw(BackSurface& dest, const TRect& r, PixelView src, Pixel key, Op 
     }
     return;
   }
+  // Each row gathers its source columns into a small buffer first, so that the blend runs over
+  // two plain arrays and vectorises like the unscaled draw.
+  std::array<Pixel, kGatherChunk> gathered;
   for (int y = c.Y0; y < c.Y1; ++y, v += stepY) {
-    ScaledRow<kKeyed>(dest.Row(y) + c.X0, count, src.Row(static_cast<int>(v >> kFixedShift)), u0,
-                      stepX, key, op);
+    const Pixel* s = src.Row(static_cast<int>(v >> kFixedShift));
+    Pixel* d = dest.Row(y) + c.X0;
+    std::int64_t u = u0;
+    for (int done = 0; done < count; done += kGatherChunk) {
+      const int n = std::min(kGatherChunk, count - done);
+      for (int i = 0; i < n; ++i, u += stepX)
+        gathered[i] = s[u >> kFixedShift];
+      UnscaledRow<kKeyed>(d + done, n, gathered.data(), key, op);
+    }
   }
 }
 
@@ -159,7 +158,7 @@ bool NothingToBlend(const TRect& destRect, PixelView src, int alpha) {
   return alpha <= 0 || destRect.Empty() || src.Width <= 0 || src.Height <= 0;
 }
 
-} // namespace
+}  // namespace
 
 BackSurface::BackSurface(int width, int height, TextRenderer* text)
     : width_(width), height_(height),
@@ -214,8 +213,8 @@ void DrawAlphaBlend(BackSurface& dest, const TRect& destRect, PixelView src,
   if (alpha >= kOpaqueAlpha) {
     ScaledDrawKeyed(dest, destRect, src, key, CopyOp{});
   } else {
-    ScaledDrawKeyed(dest, destRect, src, key, AlphaOp{alpha});
+    ScaledDrawKeyed(dest, destRect, src, key, AlphaOp{static_cast<std::uint32_t>(alpha)});
   }
 }
 
-} // namespace kvondaci
+}  // namespace kvondaci

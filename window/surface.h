@@ -26,7 +26,7 @@ struct PixelView {
   const Pixel* Data = nullptr;
   int Width = 0;
   int Height = 0;
-  int Stride = 0; // in pixels
+  int Stride = 0;  // in pixels
   const Pixel* Row(int y) const { return Data + static_cast<std::ptrdiff_t>(y) * Stride; }
 };
 
@@ -34,7 +34,7 @@ class TextRenderer;
 class SurfaceCanvas;
 
 class BackSurface final : public TSurface {
-public:
+ public:
   // The text renderer draws the canvas's texts; without one, texts draw nothing.
   BackSurface(int width, int height, TextRenderer* text);
   ~BackSurface() override;
@@ -52,7 +52,7 @@ public:
   // FNV-1a 64 over the bytes R, G, B of every pixel, left to right, rows top to bottom.
   std::uint64_t Hash() const;
 
-private:
+ private:
   int width_;
   int height_;
   std::vector<Pixel> pixels_;
@@ -70,4 +70,4 @@ void DrawAdditive(BackSurface& dest, const TRect& destRect, PixelView src, std::
 void DrawAlphaBlend(BackSurface& dest, const TRect& destRect, PixelView src,
                     std::optional<Pixel> key, int alpha);
 
-} // namespace kvondaci
+}  // namespace kvondaci

@@ -77,7 +77,7 @@ FontPtr OpenFont(std::span<const std::uint8_t> ttf, int pixelHeight) {
 
 // The glyphs of one pixel size.
 class GlyphSet {
-public:
+ public:
   GlyphSet(std::span<const std::uint8_t> ttf, int pixelHeight)
       : font_(OpenFont(ttf, pixelHeight)), ascent_(TTF_FontAscent(font_.get())),
         cellHeight_(TTF_FontHeight(font_.get())), table_(kTableEnd) {
@@ -101,13 +101,13 @@ public:
     return it->second;
   }
 
-private:
+ private:
   Glyph Make(char32_t c) {
     Glyph g;
     g.Made = true;
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
     if (TTF_GlyphMetrics32(font_.get(), c, &minX, &maxX, &minY, &maxY, &g.Advance) != 0) {
-      return g; // nothing to show and no room taken
+      return g;  // nothing to show and no room taken
     }
     const SDL_Color white{0xFF, 0xFF, 0xFF, 0xFF};
     SurfacePtr s(TTF_RenderGlyph32_Blended(font_.get(), c, white));
@@ -237,7 +237,7 @@ void FillCells(BackSurface& dest, int x0, int y0, int x1, int y1, Pixel colour) 
 }
 
 class FontText final : public TextRenderer {
-public:
+ public:
   explicit FontText(std::span<const std::uint8_t> ttf) : ttf_(ttf) { SetFor(kSetUpPixelHeight); }
 
   void Draw(BackSurface& dest, int x, int y, std::string_view text, int pixelHeight, TColor color,
@@ -259,7 +259,7 @@ public:
     }
   }
 
-private:
+ private:
   GlyphSet& SetFor(int pixelHeight) {
     auto it = sets_.find(pixelHeight);
     if (it == sets_.end()) {
@@ -268,15 +268,15 @@ private:
     return *it->second;
   }
 
-  TtfLibrary library_; // first made, last gone: the fonts close before SDL_ttf quits
+  TtfLibrary library_;  // first made, last gone: the fonts close before SDL_ttf quits
   std::span<const std::uint8_t> ttf_;
   std::unordered_map<int, std::unique_ptr<GlyphSet>> sets_;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<TextRenderer> MakeFontText(std::span<const std::uint8_t> ttf) {
   return std::make_unique<FontText>(ttf);
 }
 
-} // namespace kvondaci
+}  // namespace kvondaci

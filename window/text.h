@@ -12,4 +12,4 @@ namespace kvondaci {
 // Throws std::runtime_error when the font cannot be opened.
 std::unique_ptr<TextRenderer> MakeFontText(std::span<const std::uint8_t> ttf);
 
-} // namespace kvondaci
+}  // namespace kvondaci
