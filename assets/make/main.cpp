@@ -54,7 +54,8 @@ int CountKey(const Raster& r, Rgb key) {
 
 // The background's key colour must not turn up by chance after decoding: where the decoder
 // would give exactly the key, the source pixel is nudged and the picture encoded again.
-Bytes EncodeBackground(Raster picture, int& keyPixels) {
+Bytes EncodeBackground(Raster picture, int& keyPixels, int& nudged) {
+  nudged = 0;
   for (int round = 0;; ++round) {
     Bytes jpeg = EncodeJpeg(picture, kBackgroundQuality);
     const Raster decoded = DecodeJpeg(jpeg);
@@ -64,6 +65,7 @@ Bytes EncodeBackground(Raster picture, int& keyPixels) {
       if (decoded.Pixels[i] == kBackgroundKey) {
         Rgb& p = picture.Pixels[i];
         p.G = static_cast<std::uint8_t>(p.G >= 128 ? p.G - 3 : p.G + 3);
+        ++nudged;
       }
   }
 }
@@ -72,10 +74,11 @@ void WriteAll(const fs::path& dir) {
   fs::create_directories(dir / "pictures");
   fs::create_directories(dir / "sounds");
   fs::create_directories(dir / "icon");
-  int keyPixels = 0;
-  WriteFile(dir / "pictures/background.jpg", EncodeBackground(DrawBackground(), keyPixels));
+  int keyPixels = 0, nudged = 0;
+  WriteFile(dir / "pictures/background.jpg", EncodeBackground(DrawBackground(), keyPixels, nudged));
   std::cout << "background.jpg: " << keyPixels
-            << " pixels decode to the key colour (149, 105, 92)\n";
+            << " pixels decode to the key colour (149, 105, 92); " << nudged
+            << " source pixels were nudged off it\n";
   WriteFile(dir / "pictures/cur.bmp", EncodeBmp(DrawCrosshair()));
   WriteFile(dir / "pictures/kvondak01.bmp", EncodeBmp(DrawWalkStrip()));
   WriteFile(dir / "pictures/kvsmrt.bmp", EncodeBmp(DrawDeathStrip()));
