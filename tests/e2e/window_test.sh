@@ -1,0 +1,312 @@
+#!/usr/bin/env bash
+# End-to-end test of the real program under Xvfb: window, crosshair, shots, frame timer and
+# focus, sound, the error box of a missing drawing device, and exit codes.
+#
+#   window_test.sh KVONDACI MODE
+#
+# MODE: play (disk audio: the whole game through), no-audio (an audio driver that cannot open),
+# no-renderer (the drawing device cannot start), no-display (no X server at all).
+# The error box needs the X server's core fonts (xfonts-base).
+# Each run starts its own Xvfb on a free display and leaves nothing behind on any path.
+set -uo pipefail
+
+readonly game_bin=$1
+readonly mode=$2
+readonly kTimeLimit=50            # seconds for the whole run, below CTest's own timeout
+readonly kClientWidth=613
+readonly kClientHeight=360
+readonly kWindowLeft=194
+readonly kWindowTop=108
+readonly kCrosshairHotSpot=17     # the crosshair is drawn at the cursor minus 17
+readonly kRedDotFirst=18          # its 2 × 2 red dot lies at picture pixels 18 and 19
+readonly kTimeText="5 340 80 20"  # left top width height of "Čas: NN"
+readonly kParking=(560 300)       # where the pointer waits, away from every spot looked at
+
+readonly deadline=$((SECONDS + kTimeLimit))
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+other_pid=""
+
+# The game first, so that it cannot outlive its display; whatever a signal does not end in two
+# seconds is killed. An error box of the game is a process of its own that dies with the display.
+cleanup() {
+  local pid
+  for pid in "$other_pid" "$game_pid" "$xvfb_pid"; do
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  done
+  for pid in "$other_pid" "$game_pid" "$xvfb_pid"; do
+    [[ -n "$pid" ]] || continue
+    for _ in {1..20}; do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+fail() {
+  echo "FAIL ($mode): $*" >&2
+  if [[ -n "${DISPLAY:-}" && -n "$xvfb_pid" ]]; then
+    local shot="${TMPDIR:-/tmp}/kvondaci-e2e-$mode-failure.png"
+    import -window root "$shot" 2>/dev/null && echo "--- the screen at the failure: $shot" >&2
+  fi
+  if [[ -s "$work/game.err" ]]; then
+    echo "--- the game's standard error:" >&2
+    cat "$work/game.err" >&2
+  fi
+  exit 1
+}
+
+note() { echo "ok ($mode): $*"; }
+
+# Retries a check every 0.1 s for up to $1 seconds, never past the run's deadline.
+wait_for() {
+  local limit=$1
+  shift
+  local until_s=$((SECONDS + limit))
+  ((until_s > deadline)) && until_s=$deadline
+  until "$@"; do
+    ((SECONDS < until_s)) || return 1
+    sleep 0.1
+  done
+}
+
+# $1: bits per pixel of the screen, 24 unless given.
+start_xvfb() {
+  command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/setup.sh installs it)"
+  Xvfb -displayfd 3 -screen 0 "1024x768x${1:-24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+start_game() {
+  "$game_bin" 2>"$work/game.err" &
+  game_pid=$!
+}
+
+find_window() {
+  window=$(xdotool search --onlyvisible --classname '^kvondaci$' 2>/dev/null | head -n1)
+  [[ -n "$window" ]]
+}
+
+# The client area's origin on the screen and its size, from the X server.
+read_geometry() {
+  local info
+  info=$(xwininfo -id "$window")
+  origin_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  origin_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  width=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+# RRGGBB of one pixel of the screen, given in client coordinates.
+pixel() {
+  import -window root -crop "1x1+$((origin_x + $1))+$((origin_y + $2))" -depth 8 txt:- |
+    sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
+}
+
+# A checksum of a rectangle of the client area: left top width height.
+area_sum() {
+  import -window root -crop "$3x$4+$((origin_x + $1))+$((origin_y + $2))" ppm:- | md5sum |
+    cut -d' ' -f1
+}
+
+pointer_at() { xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"; }
+
+focus() { xdotool windowfocus --sync "$1"; }
+
+is_red_dot_at() {
+  local x=$(($1 - kCrosshairHotSpot + kRedDotFirst)) y=$(($2 - kCrosshairHotSpot + kRedDotFirst))
+  [[ $(pixel "$x" "$y") == FF0000 && $(pixel $((x + 1)) $((y + 1))) == FF0000 ]]
+}
+
+is_black() { [[ $(pixel "$1" "$2") == 000000 ]]; }
+
+# $1: a checksum; the rest: the area.
+area_differs_from() { [[ $(area_sum "${@:2}") != "$1" ]]; }
+
+time_text_changes() {
+  local before
+  # shellcheck disable=SC2086
+  before=$(area_sum $kTimeText)
+  # shellcheck disable=SC2086
+  wait_for 3 area_differs_from "$before" $kTimeText
+}
+
+game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
+
+# Esc ends the program with exit code 0.
+escape_ends_game() {
+  focus "$window" || fail "cannot give the window the focus"
+  xdotool key Escape
+  wait_for 10 game_exited || fail "Esc did not end the program"
+  wait "$game_pid"
+  local rc=$?
+  game_pid=""
+  ((rc == 0)) || fail "exit code $rc after Esc"
+  note "Esc ends the program with exit code 0"
+}
+
+open_game_window() {
+  start_game
+  wait_for 15 find_window || fail "no window of class kvondaci appeared"
+  read_geometry
+  focus "$window" || fail "cannot give the window the focus"
+}
+
+check_window() {
+  ((width == kClientWidth && height == kClientHeight)) ||
+    fail "client area is ${width}x${height}, not ${kClientWidth}x${kClientHeight}"
+  ((origin_x == kWindowLeft && origin_y == kWindowTop)) ||
+    fail "window opened at ($origin_x, $origin_y), not ($kWindowLeft, $kWindowTop)"
+  xprop -id "$window" _NET_WM_NAME | grep -q '= "Kvondáci"$' || fail "title is not Kvondáci"
+  xprop -id "$window" WM_CLASS | grep -q '= "kvondaci", "kvondaci"$' ||
+    fail "WM_CLASS does not match the desktop entry's StartupWMClass"
+  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 x 32 window icon"
+  note "window of ${width}x${height} at ($origin_x, $origin_y), title, class and icon"
+}
+
+check_crosshair() {
+  # Inside the window, and one pixel outside it to the top left: the red dot then lies at the
+  # client's corner, so the pointer's client coordinates were negative.
+  local spot
+  for spot in "100 60" "300 250" "-1 -1"; do
+    # shellcheck disable=SC2086
+    pointer_at $spot
+    # shellcheck disable=SC2086
+    wait_for 3 is_red_dot_at $spot || fail "the crosshair's red dot is not at pointer ($spot) + 1"
+  done
+  note "crosshair follows the pointer, also outside the window"
+}
+
+# A shot lands where the crosshair marked in the last frame: the pointer rests there for a few
+# frames before the press, and then moves off the mark so that the crosshair does not cover it.
+shoot_at() {
+  local x=$1 y=$2 button=$3
+  pointer_at "$x" "$y"
+  sleep 0.2
+  xdotool click "$button"
+  pointer_at "${kParking[@]}"
+}
+
+# Left, right and middle presses each leave a shot mark: a black 7 x 7 disc whose top-left is
+# the cursor. The spots lie on the wall above the walkers' rows.
+check_shots() {
+  local button x y=40
+  for button in 1 3 2; do
+    x=$((250 + button * 20))
+    pointer_at "${kParking[@]}"
+    sleep 0.2
+    ! is_black $((x + 3)) $((y + 3)) || fail "the spot ($x, $y) was black before the shot"
+    shoot_at "$x" "$y" "$button"
+    wait_for 3 is_black $((x + 3)) $((y + 3)) || fail "no shot mark after a press of button $button"
+  done
+  note "presses of the left, right and middle buttons leave shot marks"
+}
+
+check_focus() {
+  time_text_changes || fail "the time text did not change while the window had the focus"
+  xmessage -geometry +0+0 "another window" 2>/dev/null &
+  other_pid=$!
+  local other
+  find_other() { other=$(xdotool search --class '^Xmessage$' 2>/dev/null | head -n1); [[ -n "$other" ]]; }
+  wait_for 10 find_other || fail "the other window did not appear"
+  focus "$other" || fail "cannot give the other window the focus"
+  sleep 0.5  # SDL reports a focus change after a short delay
+  local before
+  before=$(area_sum 0 0 $kClientWidth $kClientHeight)
+  sleep 1.2
+  [[ $(area_sum 0 0 $kClientWidth $kClientHeight) == "$before" ]] ||
+    fail "the scene went on while another window had the focus"
+  focus "$window" || fail "cannot give the window the focus back"
+  time_text_changes || fail "the time text did not go on after the focus came back"
+  kill "$other_pid" 2>/dev/null
+  wait "$other_pid" 2>/dev/null
+  other_pid=""
+  note "the time runs while focused and stands still while another window has the focus"
+}
+
+check_audio() {
+  local audible
+  audible=$(tr -d '\000' <"$work/audio.raw" | wc -c)
+  ((audible > 1000)) || fail "the captured audio is silent ($audible non-zero bytes)"
+  note "captured audio is not silent"
+}
+
+run_play() {
+  start_xvfb
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+  open_game_window
+  check_window
+  check_crosshair
+  check_shots
+  check_focus
+  escape_ends_game
+  check_audio
+}
+
+run_no_audio() {
+  start_xvfb
+  export SDL_AUDIODRIVER=nonexistent
+  open_game_window
+  time_text_changes || fail "the game does not run without a sound device"
+  shoot_at 300 40 1
+  wait_for 3 is_black 303 43 || fail "no shot mark without a sound device"
+  note "plays without a sound device"
+  escape_ends_game
+}
+
+# The error boxes on the screen: windows named after the program, each held for the game window
+# (xdotool cannot read their names on a palette screen).
+error_boxes() {
+  xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "kvondaci": ().*/\1/p'
+}
+
+one_error_box() { [[ $(error_boxes | wc -l) -eq 1 ]]; }
+no_error_box() { [[ -z $(error_boxes) ]]; }
+
+# On a screen of 256 palette colours SDL has no renderer; the window opens all the same.
+run_no_renderer() {
+  start_xvfb 8
+  export SDL_AUDIODRIVER=dummy
+  start_game
+  wait_for 15 one_error_box || fail "no error box appeared"
+  local box
+  box=$(error_boxes)
+  xprop -id "$box" WM_TRANSIENT_FOR | grep -q '#' || fail "the error box does not belong to a window"
+  wait_for 5 find_window || fail "no game window appeared"
+  focus "$box" || fail "cannot give the error box the focus"
+  xdotool key Return
+  wait_for 5 no_error_box || fail "the error box did not close"
+  sleep 0.5
+  no_error_box || fail "a second error box appeared"
+  note "one error box when the drawing device cannot start"
+  escape_ends_game
+}
+
+run_no_display() {
+  local rc
+  DISPLAY=":none" SDL_VIDEODRIVER=x11 timeout 10 "$game_bin" 2>"$work/game.err"
+  rc=$?
+  ((rc == 1)) || fail "exit code $rc without a display, not 1"
+  grep -q 'cannot open the display' "$work/game.err" || fail "no clear message without a display"
+  note "without a display: a message on standard error and exit code 1"
+}
+
+[[ -x "$game_bin" ]] || fail "no program at $game_bin"
+for tool in xdotool xwininfo xprop xmessage import; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+done
+case "$mode" in
+  play) run_play ;;
+  no-audio) run_no_audio ;;
+  no-renderer) run_no_renderer ;;
+  no-display) run_no_display ;;
+  *) fail "unknown mode $mode" ;;
+esac

@@ -1,0 +1,28 @@
+// What the game asks of the window system: the cursor's display counter, the pointer in client
+// coordinates and the request to terminate.
+#pragma once
+
+#include "game/media.h"
+
+#include <SDL.h>
+
+namespace kvondaci {
+
+class SdlPlatform final : public TPlatform {
+ public:
+  void SetWindow(SDL_Window* window) { window_ = window; }
+
+  // The system cursor shows over the window while the counter is not negative.
+  void ShowCursor(bool show) override;
+  // The pointer relative to the client origin, so also right outside the window.
+  TPoint CursorPos() override;
+  void Terminate() override { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  int displayCounter_ = 0;
+  bool terminated_ = false;
+};
+
+}  // namespace kvondaci

@@ -1,0 +1,44 @@
+// The drawing device of the window: an SDL renderer with vsync and a 613 × 360 streaming
+// texture that each present fills from the back surface and copies unscaled onto the window.
+#pragma once
+
+#include "window/app_sdl.h"
+#include "window/draw_area.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace kvondaci {
+
+class DrawDeviceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class RendererPresenter final : public Presenter {
+ public:
+  // Makes the renderer and the texture once; throws DrawDeviceError, having released what it
+  // had made, when either cannot be made.
+  explicit RendererPresenter(SDL_Window* window);
+
+  // With vsync on the renderer every present waits for the vertical blank; an expose repaint
+  // waits too, which is at most one refresh.
+  void Present(const BackSurface& surface, bool waitVBlank) override;
+  bool Lost() override { return lost_; }
+  bool Restore() override;
+
+  // The render device was reset: the texture is gone until the next restore.
+  void DeviceReset() { lost_ = true; }
+  // Frames presented by the frame step, repaints not counted.
+  std::uint64_t FramesPresented() const { return frames_; }
+
+ private:
+  bool MakeTexture();
+
+  RendererPtr renderer_;
+  TexturePtr texture_;
+  bool lost_ = false;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace kvondaci

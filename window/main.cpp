@@ -1,0 +1,10 @@
+// Entry of the program kvondaci: takes no arguments, reads and writes no files.
+#include "window/app_errors.h"
+#include "window/app_window.h"
+
+int main(int argc, char** argv) {
+  // The error boxes carry the program file's name, as it was started.
+  kvondaci::Application application(
+      kvondaci::ApplicationTitle(argc > 0 && argv[0] != nullptr ? argv[0] : ""));
+  return application.Run();
+}
