@@ -1,0 +1,386 @@
+#!/usr/bin/env bash
+# Measures the real program under Xvfb: CPU focused and unfocused, resident memory, time to the
+# first frame, and the audio path (device buffer; press -> event -> play -> mixer).
+#
+#   scripts/measure.sh [GAME_BINARY]        (default: build/window/kvondaci)
+#
+# Not part of CI; docs/PERFORMANCE.md shows its figures. It needs Xvfb, xdotool, xwininfo,
+# xmessage and a C compiler (scripts/setup.sh installs them all). The sound device is SDL's
+# dummy driver, which takes a buffer every buffer's length like a sound card, unless
+# SDL_AUDIODRIVER says otherwise.
+#
+# How: a small probe library, built here and preloaded into the game, notes with the wall clock
+# when the program was loaded, the first texture upload that holds a picture (the first frame),
+# the audio device SDL opened, every mouse press SDL hands to the game, every play the game
+# starts in SDL_mixer, and the start of the first mixer buffer after each play. The probe only
+# watches; the program runs unchanged. CPU comes from /proc/PID/stat (utime + stime, in clock
+# ticks) and, finer, from the threads' schedstat run times.
+set -uo pipefail
+
+readonly repo=$(cd "$(dirname "$0")/.." && pwd)
+readonly game_bin=$(realpath "${1:-$repo/build/window/kvondaci}")
+readonly kMeasureSeconds=10      # each CPU window
+readonly kSettleSeconds=1        # after a focus change: SDL reports it after a short delay
+readonly kStartSoundsSeconds=2   # the seven spawn sounds (1.4 s) are over by then
+readonly kPresses=10
+readonly kPressGapSeconds=0.7    # a gunshot lasts 0.63 s: each press starts from silence
+readonly kClickAt="300 60"       # client point on the brick wall, above every walker
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+other_pid=""
+
+cleanup() {
+  for pid in "$other_pid" "$game_pid" "$xvfb_pid"; do
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  done
+  for pid in "$other_pid" "$game_pid" "$xvfb_pid"; do
+    [[ -n "$pid" ]] && wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+die() {
+  echo "measure.sh: $*" >&2
+  [[ -s "$work/game.err" ]] && sed 's/^/  game: /' "$work/game.err" >&2
+  exit 1
+}
+
+for tool in Xvfb xdotool xwininfo xmessage cc pkg-config awk; do
+  command -v "$tool" >/dev/null || die "$tool is missing (scripts/setup.sh installs it)"
+done
+[[ -x "$game_bin" ]] || die "no program at $game_bin (build it first: cmake --build build)"
+
+# ---- The probe -----------------------------------------------------------------------------
+cat >"$work/probe.c" <<'EOF'
+// Preloaded into the game by measure.sh: notes the times of a few events, changes nothing.
+#define _GNU_SOURCE
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdatomic.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+static int logFd = -1;
+static SDL_AudioCallback gameCallback;
+static void* gameUserdata;
+static _Atomic long long unmixedPlay;  // wall time of a play not yet in a mixer buffer
+static int framePresented;
+static __thread int inPlay;
+
+static long long Now(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_REALTIME, &t);
+  return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+static void Note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+static void Note(const char* format, ...) {
+  if (logFd < 0) return;
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  const int n = vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (n > 0) (void)!write(logFd, line, (size_t)n < sizeof line ? (size_t)n : sizeof line - 1);
+}
+
+__attribute__((constructor)) static void Load(void) {
+  const char* path = getenv("KVONDACI_PROBE_LOG");
+  if (path) logFd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  Note("load %lld\n", Now());
+}
+
+#define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
+
+// The first upload of a back surface that is not all black is the first frame.
+int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch) {
+  const long long t = Now();
+  if (!framePresented && pixels && !rect) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, NULL, NULL, &w, &h);
+    for (int y = 0; y < h && !framePresented; ++y) {
+      const Uint32* row = (const Uint32*)((const Uint8*)pixels + (size_t)y * (size_t)pitch);
+      for (int x = 0; x < w; ++x) {
+        if (row[x] & 0xFFFFFFu) {
+          framePresented = 1;
+          Note("frame %lld\n", t);
+          break;
+        }
+      }
+    }
+  }
+  return NEXT(SDL_UpdateTexture)(texture, rect, pixels, pitch);
+}
+
+static void NotePress(int got, const SDL_Event* event) {
+  if (got == 1 && event && event->type == SDL_MOUSEBUTTONDOWN) Note("press %lld\n", Now());
+}
+int SDL_PollEvent(SDL_Event* event) {
+  const int got = NEXT(SDL_PollEvent)(event);
+  NotePress(got, event);
+  return got;
+}
+int SDL_WaitEvent(SDL_Event* event) {
+  const int got = NEXT(SDL_WaitEvent)(event);
+  NotePress(got, event);
+  return got;
+}
+int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
+  const int got = NEXT(SDL_WaitEventTimeout)(event, timeout);
+  NotePress(got, event);
+  return got;
+}
+
+// The steps of the start, each noted when it has returned.
+int SDL_Init(Uint32 flags) {
+  const int got = NEXT(SDL_Init)(flags);
+  Note("step %lld SDL_Init\n", Now());
+  return got;
+}
+int Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
+  const int got = NEXT(Mix_OpenAudio)(frequency, format, channels, chunksize);
+  Note("step %lld Mix_OpenAudio\n", Now());
+  return got;
+}
+SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
+  SDL_Window* window = NEXT(SDL_CreateWindow)(title, x, y, w, h, flags);
+  Note("step %lld SDL_CreateWindow\n", Now());
+  return window;
+}
+void SDL_ShowWindow(SDL_Window* window) {
+  NEXT(SDL_ShowWindow)(window);
+  Note("step %lld SDL_ShowWindow\n", Now());
+}
+SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
+  SDL_Renderer* renderer = NEXT(SDL_CreateRenderer)(window, index, flags);
+  const long long t = Now();
+  SDL_RendererInfo info;
+  if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
+    Note("renderer %s %d\n", info.name, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+  }
+  Note("step %lld SDL_CreateRenderer\n", t);
+  return renderer;
+}
+
+// Runs on the audio thread: a play that returned before this buffer began is mixed in it.
+static void SDLCALL ProbeCallback(void* userdata, Uint8* stream, int length) {
+  (void)userdata;
+  const long long start = Now();
+  const long long play = atomic_exchange(&unmixedPlay, 0);
+  gameCallback(gameUserdata, stream, length);
+  if (play != 0) {
+    int loud = 0;
+    for (int k = 0; k < length && !loud; ++k) loud = stream[k] != 0;
+    Note("mix %lld %lld %d\n", start, play, loud);
+  }
+}
+
+SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscapture,
+                                      const SDL_AudioSpec* desired, SDL_AudioSpec* obtained,
+                                      int allowed_changes) {
+  SDL_AudioSpec wanted = *desired;
+  if (!iscapture && desired->callback) {
+    gameCallback = desired->callback;
+    gameUserdata = desired->userdata;
+    wanted.callback = ProbeCallback;
+    wanted.userdata = NULL;
+  }
+  SDL_AudioSpec got;
+  const SDL_AudioDeviceID id =
+      NEXT(SDL_OpenAudioDevice)(device, iscapture, &wanted, &got, allowed_changes);
+  if (id != 0) {
+    Note("audio %d %d %d %d %s\n", got.freq, (int)SDL_AUDIO_BITSIZE(got.format), got.channels,
+         got.samples, SDL_GetCurrentAudioDriver());
+    if (obtained) {
+      *obtained = got;
+      obtained->callback = desired->callback;
+      obtained->userdata = desired->userdata;
+    }
+  }
+  return id;
+}
+
+static int NotePlay(int channel, long long entered) {
+  if (channel >= 0) {
+    long long none = 0;
+    atomic_compare_exchange_strong(&unmixedPlay, &none, entered);
+    Note("play %lld %d\n", entered, channel);
+  }
+  return channel;
+}
+int Mix_PlayChannelTimed(int channel, Mix_Chunk* chunk, int loops, int ticks) {
+  const long long t = Now();
+  const int outer = !inPlay;
+  inPlay = 1;
+  const int got = NEXT(Mix_PlayChannelTimed)(channel, chunk, loops, ticks);
+  if (outer) {
+    inPlay = 0;
+    NotePlay(got, t);
+  }
+  return got;
+}
+int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
+  const long long t = Now();
+  const int outer = !inPlay;
+  inPlay = 1;
+  const int got = NEXT(Mix_PlayChannel)(channel, chunk, loops);
+  if (outer) {
+    inPlay = 0;
+    NotePlay(got, t);
+  }
+  return got;
+}
+EOF
+# shellcheck disable=SC2046
+cc -shared -fPIC -O2 -Wall -o "$work/probe.so" "$work/probe.c" \
+  $(pkg-config --cflags sdl2 SDL2_mixer) -ldl 2>"$work/probe.err" ||
+  die "the probe does not build: $(cat "$work/probe.err")"
+
+# ---- Helpers -------------------------------------------------------------------------------
+now_ns() { date +%s%N; }
+
+wait_for() {  # seconds command...
+  local until_s=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < until_s)) || return 1
+    sleep 0.05
+  done
+}
+
+# CPU time of the whole process: clock ticks (utime + stime) and nanoseconds over all threads.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+cpu_ns() { cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s}'; }
+
+# Prints "ticks_percent schedstat_percent" of one core over kMeasureSeconds.
+measure_cpu() {
+  local ticks0 ns0 t0 ticks1 ns1 t1
+  ticks0=$(cpu_ticks) ns0=$(cpu_ns) t0=$(now_ns)
+  sleep "$kMeasureSeconds"
+  ticks1=$(cpu_ticks) ns1=$(cpu_ns) t1=$(now_ns)
+  awk -v a="$ticks0" -v b="$ticks1" -v c="$ns0" -v d="$ns1" -v e="$t0" -v f="$t1" \
+    -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { wall = (f - e) / 1e9; printf "%.3f %.3f", 100 * (b - a) / hz / wall, 100 * (d - c) / 1e9 / wall }'
+}
+
+status_kb() { awk -v k="$1:" '$1 == k {print $2}' "/proc/$game_pid/status"; }
+
+focus() { xdotool windowfocus --sync "$1"; }
+
+# ---- Run -----------------------------------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 10 test -s "$work/display" || die "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export KVONDACI_PROBE_LOG=$work/probe.log
+export KVONDACI_TRACE_STARTUP=1
+started=$(now_ns)
+LD_PRELOAD=$work/probe.so "$game_bin" 2>"$work/game.err" &
+game_pid=$!
+
+find_window() {
+  window=$(xdotool search --onlyvisible --classname '^kvondaci$' 2>/dev/null | head -n1)
+  [[ -n "$window" ]]
+}
+wait_for 10 find_window || die "the game window did not appear"
+focus "$window" || die "cannot give the game window the focus"
+wait_for 5 grep -q '^frame ' "$work/probe.log" || die "no frame was presented"
+
+# The audio path: presses on the wall, each from silence.
+info=$(xwininfo -id "$window")
+origin_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+origin_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+read -r click_x click_y <<<"$kClickAt"
+xdotool mousemove "$((origin_x + click_x))" "$((origin_y + click_y))"
+sleep "$kStartSoundsSeconds"
+: >"$work/clicks"
+for ((k = 0; k < kPresses; ++k)); do
+  now_ns >>"$work/clicks"
+  xdotool click 1
+  sleep "$kPressGapSeconds"
+done
+
+# CPU focused (the frames run), then unfocused (another window has the focus).
+focus "$window" || die "cannot give the game window the focus"
+sleep "$kSettleSeconds"
+read -r focused_ticks focused_ns <<<"$(measure_cpu)"
+rss_focused=$(status_kb VmRSS)
+
+xmessage -geometry +700+500 "another window" &
+other_pid=$!
+find_other() { other=$(xdotool search --class '^Xmessage$' 2>/dev/null | head -n1); [[ -n "$other" ]]; }
+wait_for 10 find_other || die "the other window did not appear"
+focus "$other" || die "cannot give the other window the focus"
+sleep "$kSettleSeconds"
+read -r unfocused_ticks unfocused_ns <<<"$(measure_cpu)"
+rss=$(status_kb VmRSS)
+hwm=$(status_kb VmHWM)
+
+kill "$game_pid" 2>/dev/null
+wait "$game_pid" 2>/dev/null
+game_pid=""
+
+# ---- Report --------------------------------------------------------------------------------
+own_first_frame=$(sed -n 's/.*first frame presented \([0-9]*\) ms after start.*/\1/p' "$work/game.err")
+echo "Program: $game_bin"
+echo "Machine: $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1), $(nproc) cores; $(uname -sr)"
+echo "Audio driver: $SDL_AUDIODRIVER"
+awk -v started="$started" -v own="${own_first_frame:-?}" \
+  -v ft="$focused_ticks" -v fn="$focused_ns" -v ut="$unfocused_ticks" -v un="$unfocused_ns" \
+  -v rssf="$rss_focused" -v rss="$rss" -v hwm="$hwm" -v window="$kMeasureSeconds" '
+  function median(a, n,   i, j, t) {
+    for (i = 2; i <= n; ++i) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; --j) a[j + 1] = a[j]; a[j + 1] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  function maximum(a, n,   i, m) { m = a[1]; for (i = 2; i <= n; ++i) if (a[i] > m) m = a[i]; return m }
+  FILENAME ~ /clicks$/ { clicks[++nc] = $1; next }
+  $1 == "load" { load = $2 }
+  $1 == "frame" { frame = $2 }
+  $1 == "renderer" { renderer = $2; vsync = $3 }
+  $1 == "step" { steps = steps sprintf(" %s %.0f,", $3, ($2 - started) / 1e6) }
+  $1 == "audio" { rate = $2; bits = $3; channels = $4; samples = $5; driver = $6 }
+  $1 == "press" { presses[++np] = $2 }
+  $1 == "play" { plays[++npl] = $2 }
+  $1 == "mix" { mixes[++nm] = $2; mixPlay[nm] = $3; loud[nm] = $4 }
+  END {
+    printf "Renderer: %s%s\n", renderer, vsync ? " (present waits for the vertical blank)" : ""
+    printf "First frame: %.0f ms after exec (loading %.0f ms); the program itself reports %s ms from its start\n",
+      (frame - started) / 1e6, (load - started) / 1e6, own
+    printf "  steps done at (ms after exec):%s frame %.0f\n", steps, (frame - started) / 1e6
+    printf "CPU focused:   %.2f %% of one core (utime+stime over %d s; %.3f %% by thread run times)\n", ft, window, fn
+    printf "CPU unfocused: %.2f %% of one core (utime+stime over %d s; %.3f %% by thread run times)\n", ut, window, un
+    printf "Resident memory: %.1f MB focused, %.1f MB at the end, peak %.1f MB\n", rssf / 1024, rss / 1024, hwm / 1024
+    if (rate > 0)
+      printf "Audio device: %s, %d Hz, %d bit, %d channels, buffer %d frames = %.1f ms\n",
+        driver, rate, bits, channels, samples, 1000 * samples / rate
+    # Each click: the first press event after it, the first play after that, its mixer buffer.
+    n = 0
+    for (k = 1; k <= nc; ++k) {
+      p = 0; for (i = 1; i <= np; ++i) if (presses[i] >= clicks[k]) { p = presses[i]; break }
+      if (!p) continue
+      q = 0; for (i = 1; i <= npl; ++i) if (plays[i] >= p) { q = plays[i]; break }
+      if (!q) continue
+      m = 0; for (i = 1; i <= nm; ++i) if (mixPlay[i] == q) { m = mixes[i]; ok = loud[i]; break }
+      if (!m) continue
+      ++n; a[n] = (p - clicks[k]) / 1e6; b[n] = (q - p) / 1e6; c[n] = (m - q) / 1e6; d[n] = (m - p) / 1e6
+      if (!ok) quiet++
+    }
+    if (n == 0) { print "Press latency: no press reached the mixer"; exit }
+    printf "Press latency over %d presses (median / max, ms):\n", n
+    printf "  xdotool click -> SDL press event  %6.2f / %6.2f   (includes starting xdotool)\n", median(a, n), maximum(a, n)
+    printf "  press event -> play started       %6.2f / %6.2f\n", median(b, n), maximum(b, n)
+    printf "  play -> its first mixer buffer    %6.2f / %6.2f\n", median(c, n), maximum(c, n)
+    printf "  press event -> mixer buffer       %6.2f / %6.2f   (heard one device buffer later)\n", median(d, n), maximum(d, n)
+    if (quiet) printf "  note: %d of those buffers were silent\n", quiet
+  }' "$work/clicks" "$work/probe.log"
