@@ -130,6 +130,7 @@ is_black() { [[ $(pixel "$1" "$2") == 000000 ]]; }
 
 # $1: a checksum; the rest: the area.
 area_differs_from() { [[ $(area_sum "${@:2}") != "$1" ]]; }
+area_is() { [[ $(area_sum "${@:2}") == "$1" ]]; }
 
 time_text_changes() {
   local before
@@ -210,6 +211,21 @@ check_shots() {
   note "presses of the left, right and middle buttons leave shot marks"
 }
 
+# While frames stand still, a window that covered part of the scene goes away: the last
+# finished frame is shown again in full. $1: the checksum of that frame.
+check_repaint() {
+  local frame=$1 cover_pid
+  xmessage -geometry "+$((origin_x + 200))+$((origin_y + 150))" "covering the scene" 2>/dev/null &
+  cover_pid=$!
+  wait_for 10 area_differs_from "$frame" 0 0 $kClientWidth $kClientHeight ||
+    fail "the covering window did not show over the scene"
+  kill "$cover_pid"
+  wait "$cover_pid" 2>/dev/null
+  wait_for 3 area_is "$frame" 0 0 $kClientWidth $kClientHeight ||
+    fail "the uncovered part of the scene was not painted again"
+  note "an uncovered scene is painted again while frames stand still"
+}
+
 check_focus() {
   time_text_changes || fail "the time text did not change while the window had the focus"
   xmessage -geometry +0+0 "another window" 2>/dev/null &
@@ -224,6 +240,7 @@ check_focus() {
   sleep 1.2
   [[ $(area_sum 0 0 $kClientWidth $kClientHeight) == "$before" ]] ||
     fail "the scene went on while another window had the focus"
+  check_repaint "$before"
   focus "$window" || fail "cannot give the window the focus back"
   time_text_changes || fail "the time text did not go on after the focus came back"
   kill "$other_pid" 2>/dev/null
