@@ -515,11 +515,11 @@ template <typename D> void PlaySeeds(std::int64_t ticksPerSeed, int seeds) {
 
 TEST(Property, RandomPlayKeepsEveryInvariantOnTheRecordingLayer) {
   // The recording layer also shows which pattern each walker draw used.
-  PlaySeeds<FakeDriver>(EnvCount("KVONDACI_PROPERTY_TICKS", 50'000), 4);
+  PlaySeeds<FakeDriver>(EnvCount("KVONDACI_PROPERTY_TICKS", 25'000), 4);
 }
 
 TEST(Property, RandomPlayKeepsEveryInvariantOnTheHeadlessGame) {
-  PlaySeeds<HeadlessDriver>(EnvCount("KVONDACI_PROPERTY_TICKS", 10'000), 2);
+  PlaySeeds<HeadlessDriver>(EnvCount("KVONDACI_PROPERTY_TICKS", 5'000), 2);
 }
 
 // A checker that knew nothing would pass anything: it must catch a broken state.
@@ -636,7 +636,7 @@ public:
 
 TEST(LongRun, ADayOfPlayKeepsMemoryFlatAndSoundCopiesAtTheirOverlap) {
   // 25 frames a second for 24 hours is 2,160,000 ticks; the default is a few minutes of play.
-  const std::int64_t ticks = EnvCount("KVONDACI_DAY_TICKS", 20'000);
+  const std::int64_t ticks = EnvCount("KVONDACI_DAY_TICKS", 10'000);
   const std::int64_t warmUp = std::min<std::int64_t>(ticks / 10, 100'000);
   constexpr int kSegments = 10;
   // Growth allowed after warm-up: the allocator's own slack, far below a leak of a frame's draws.

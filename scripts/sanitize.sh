@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the test binary (and the replay tool it runs) with AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer and runs the whole suite in parallel shards; any report fails.
+# Usage: scripts/sanitize.sh [BUILD_DIR]   (default build-asan)
+# The random-play tests run shorter than in the plain build; KVONDACI_PROPERTY_TICKS and
+# KVONDACI_DAY_TICKS set their length, as for the plain tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${1:-build-asan}
+jobs=$(nproc)
+
+# clang at -O1: a third of gcc's compile time with the sanitizers, and fast enough to run.
+mkdir -p "$build"
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DKVONDACI_SANITIZE=ON -DKVONDACI_BUILD_BENCH=OFF \
+  >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+cmake --build "$build" -j "$jobs" --target kvondaci_tests >"$build/build.log" 2>&1 ||
+  { tail -n 60 "$build/build.log"; exit 1; }
+
+# Reports go to files, so that those of child processes (the replay tool) are seen as well.
+reports="$root/$build/sanitizer-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export SDL_AUDIODRIVER=dummy
+export KVONDACI_PROPERTY_TICKS=${KVONDACI_PROPERTY_TICKS:-2000}
+export KVONDACI_DAY_TICKS=${KVONDACI_DAY_TICKS:-3000}
+
+# Four shards per processor, so that the long tests spread; each shard is one process, so
+# LeakSanitizer checks it at its exit.
+shards=$((4 * jobs))
+rm -f "$build"/shard-*.log
+run_shard() {
+  GTEST_TOTAL_SHARDS=$2 GTEST_SHARD_INDEX=$3 "$1/tests/kvondaci_tests" --gtest_brief=1 \
+    >"$1/shard-$3.log" 2>&1 || { echo "shard $3 failed:"; cat "$1/shard-$3.log"; return 1; }
+}
+export -f run_shard
+failed=0
+seq 0 $((shards - 1)) | xargs -P "$jobs" -I{} bash -c "run_shard '$build' $shards {}" || failed=1
+
+if compgen -G "$reports/*" >/dev/null; then
+  failed=1
+  for f in "$reports"/*; do
+    echo "=== $f"
+    cat "$f"
+  done
+fi
+passed=$(cat "$build"/shard-*.log | grep -ho '\[  PASSED  \] [0-9]*' | awk '{n += $4} END {print n + 0}')
+if ((failed)); then
+  echo "sanitized suite: FAILED ($passed tests passed before the reports above)"
+  exit 1
+fi
+echo "sanitized suite: $passed tests passed in $shards shards, no sanitizer report"
