@@ -29,6 +29,7 @@ class IterationTimes {
           static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()));
     }
   }
+  std::size_t Count() const { return ns_.size(); }
   // The q-quantile (0.5 the median) in microseconds; 0 without samples. Reorders the samples.
   double QuantileUs(double q);
   // Median and 99th percentile as counters of the benchmark, in microseconds.

@@ -125,7 +125,11 @@ void MixVoices(benchmark::State& state, int voices) {
   const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   const ScopedEnv file("SDL_DISKAUDIOFILE", "/dev/null");
   const ScopedEnv delay("SDL_DISKAUDIODELAY", "0");
+  // The disk driver warns on every open that it writes a file; here that is the point.
+  const SDL_LogPriority audioLog = SDL_LogGetPriority(SDL_LOG_CATEGORY_AUDIO);
+  SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
   const std::unique_ptr<SoundDevice> device = OpenMixerOrSilent();
+  SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, audioLog);
   if (!device->Started()) {
     state.SkipWithError("SDL's disk audio driver did not open");
     return;
@@ -170,10 +174,35 @@ void MixVoices(benchmark::State& state, int voices) {
   state.counters["copies"] = magie.CopyCount();
 }
 
+// One play of "magie" on the game's thread while `sounding` copies of it still sound: the play
+// looks through the copies for a finished one before it makes or reuses one.
+void PlayWhileSounding(benchmark::State& state, int sounding) {
+  const ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  const std::unique_ptr<SoundDevice> device = OpenMixerOrSilent();
+  if (!device->Started()) {
+    state.SkipWithError("SDL's dummy audio driver did not open");
+    return;
+  }
+  WaveList waves(assets::Waves(), *device);
+  WaveItem& magie = waves.Item("magie");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Mix_HaltChannel(-1);
+    for (int k = 0; k < sounding; ++k)
+      magie.Play(false);
+    state.ResumeTiming();
+    magie.Play(false);
+  }
+  Mix_HaltChannel(-1);
+  state.counters["copies"] = magie.CopyCount();
+}
+
 // A press on the game on SDL's dummy driver, which takes a buffer every buffer's length like a
 // sound card: the time from the press handler's call to the mixer's first buffer that holds the
 // gunshot. A device plays that buffer next, so the shot is heard one buffer later again.
 constexpr int kPresses = 40;
+// 40 phases 290 us apart cover the 11.6 ms of a 512-frame buffer at 44.1 kHz.
+constexpr std::int64_t kPressPhaseStepUs = 290;
 
 void PressToMix(benchmark::State& state) {
   const ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
@@ -193,6 +222,10 @@ void PressToMix(benchmark::State& state) {
       state.SkipWithError("the mixer did not fall silent");
       return;
     }
+    // The press comes at a new point of the buffer each time, spread over one buffer's length:
+    // a press right after a buffer has been mixed would always wait a whole buffer.
+    std::this_thread::sleep_for(std::chrono::microseconds(
+        kPressPhaseStepUs * (static_cast<std::int64_t>(toMix.Count()) % kPresses)));
     probe.LoudNs = 0;
     probe.Armed = true;
     const std::int64_t pressed = NowNs();
@@ -224,6 +257,12 @@ void PressToMix(benchmark::State& state) {
                                  [voices](benchmark::State& s) { MixVoices(s, voices); })
         ->UseManualTime()
         ->Iterations(kMixRounds)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  for (const int sounding : {0, 1, 7, 50}) {
+    benchmark::RegisterBenchmark(
+        ("Sound/Play/sounding:" + std::to_string(sounding)).c_str(),
+        [sounding](benchmark::State& s) { PlayWhileSounding(s, sounding); })
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::RegisterBenchmark("Sound/PressToMix", PressToMix)
