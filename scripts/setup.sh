@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfreetype-dev libjpeg62-turbo-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xfonts-base xdotool x11-utils x11-apps imagemagick
+  clang libclang-rt-14-dev
 )
 
 # The asset generator is built only on request; its extra packages come with --generator.
