@@ -23,10 +23,12 @@ constexpr std::int32_t kTimeRefill = 990;
 // In the game-over pulse "bim" sounds every 42 frames for 3.1 s; frames run here far faster
 // than every 40 ms, so the mixer's voices are stopped now and then, as real time would have
 // ended them, and the number of copies stays what a real game needs.
-constexpr std::int64_t kHaltVoicesEvery = 32;
+constexpr std::int64_t kEndSoundsEvery = 32;
 
-void HaltVoices(HeadlessGame& game) { game.TakeSounds(); }
-void HaltVoices(MixerGame&) { Mix_HaltChannel(-1); }
+// Ends what the frames before have played: the recorder forgets the names, the mixer stops its
+// voices, so that each play finds a finished copy.
+void EndSounds(HeadlessGame& game) { game.TakeSounds(); }
+void EndSounds(MixerGame&) { Mix_HaltChannel(-1); }
 
 // Times `state`'s iterations one frame each. `between` runs before a frame with the timer
 // paused whenever `pauseEvery` divides the iteration number (0: never).
@@ -71,7 +73,7 @@ template <typename Game> void GameOver(benchmark::State& state) {
     return;
   }
   if constexpr (std::is_same_v<Game, MixerGame>) {
-    MeasureFrames(state, game, kHaltVoicesEvery, [](Game& g) { HaltVoices(g); });
+    MeasureFrames(state, game, kEndSoundsEvery, [](Game& g) { EndSounds(g); });
   } else {
     // The recording device keeps every name; with a "bim" every 42 frames that is little.
     MeasureFrames(state, game, 0, [](Game&) {});
@@ -90,7 +92,7 @@ template <typename Game> void Respawn(benchmark::State& state) {
   const TGameState before = game.State();
   MeasureFrames(state, game, 1, [&before](Game& g) {
     g.State() = before;
-    HaltVoices(g);
+    EndSounds(g);
   });
   for (int i = 1; i <= kSlotCount; ++i) {
     if (game.State().AddEffects[i].Alpha != 10) state.SkipWithError("no respawn in the frame");
