@@ -9,11 +9,13 @@
 #include "window/wave_list.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string_view>
 #include <utility>
 
 namespace kvondaci {
@@ -42,6 +44,21 @@ void ConfigureSdl() {
   // A small window on the desktop: the screen saver may still come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, kCaption);
+}
+
+// When no window system answers, SDL falls back to drivers that show nothing; a game that no
+// one can see is not started, unless such a driver was asked for by name.
+bool OnlyAnInvisibleDisplay() {
+  constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (current == nullptr) return true;
+  const std::string_view driver = current;
+  if (std::find(kInvisibleDrivers.begin(), kInvisibleDrivers.end(), driver) ==
+      kInvisibleDrivers.end()) {
+    return false;
+  }
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked == nullptr || std::string_view(asked).find(driver) == std::string_view::npos;
 }
 
 // Events the game never uses: not queued, so they do not wake the loop.
@@ -107,6 +124,11 @@ int Application::Run() {
   ConfigureSdl();
   if (!video_.Start()) {
     std::fprintf(stderr, "%s: cannot open the display: %s\n", title_.c_str(), SDL_GetError());
+    return EXIT_FAILURE;
+  }
+  if (OnlyAnInvisibleDisplay()) {
+    std::fprintf(stderr, "%s: cannot open the display: no window system answered\n",
+                 title_.c_str());
     return EXIT_FAILURE;
   }
   IgnoreUnusedEvents();

@@ -309,7 +309,8 @@ run_no_renderer() {
 
 run_no_display() {
   local rc
-  DISPLAY=":none" SDL_VIDEODRIVER=x11 timeout 10 "$game_bin" 2>"$work/game.err"
+  # SDL would fall back to its offscreen driver, on which nobody sees the game.
+  env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":none" timeout 10 "$game_bin" 2>"$work/game.err"
   rc=$?
   ((rc == 1)) || fail "exit code $rc without a display, not 1"
   grep -q 'cannot open the display' "$work/game.err" || fail "no clear message without a display"
