@@ -38,6 +38,7 @@ constexpr const char* kTraceStartupVariable = "KVONDACI_TRACE_STARTUP";
 const auto kProcessStart = std::chrono::steady_clock::now();
 
 void ConfigureSdl() {
+  DropErrorsOfLateWakeUps();
   // SDL 2.26 reads the X11 class from the environment when it opens the display.
   setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 1);
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

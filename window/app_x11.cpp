@@ -2,6 +2,9 @@
 #include "window/app_x11.h"
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xproto.h>
+#endif
 #include <array>
 
 namespace kvondaci {
@@ -15,7 +18,24 @@ constexpr long kFunctionClose = 1L << 5;
 constexpr long kDecorBorder = 1L << 1;
 constexpr long kDecorTitle = 1L << 3;
 constexpr int kHintsFields = 5;
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+XErrorHandler previousErrorHandler = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+}
+#endif
 }  // namespace
+
+void DropErrorsOfLateWakeUps() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // SDL keeps the handler it finds at start-up and puts it back before it closes its
+  // connections, so this one stays in place to the end.
+  previousErrorHandler = XSetErrorHandler(OnXError);
+#endif
+}
 
 void SetFixedFrameHints(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)

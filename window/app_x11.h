@@ -1,5 +1,6 @@
 // What SDL does not do for an X11 window: a frame with a caption and no minimise or maximise
-// button, and a fresh pointer position. Both do nothing under any other window system.
+// button, a fresh pointer position, and calm about its own wake-up messages at the end.
+// All of it does nothing under any other window system.
 #pragma once
 
 #include "game/media.h"
@@ -8,6 +9,12 @@
 #include <optional>
 
 namespace kvondaci {
+
+// Call before SDL opens the display. SDL wakes its event wait with a message to the window over
+// a second connection; one still on its way when the window is destroyed comes back as an error
+// when SDL closes that connection, and Xlib's own handler would end the program with code 1.
+// Such an error is dropped; every other goes to the handler that was there before.
+void DropErrorsOfLateWakeUps();
 
 // Call before the window is first shown: window managers read the hints when it is mapped.
 void SetFixedFrameHints(SDL_Window* window);
