@@ -29,7 +29,6 @@ constexpr int kWindowLeft = 194;
 constexpr int kWindowTop = 108;
 constexpr char kKeyEnter = 13;
 constexpr char kKeyEsc = 27;
-constexpr char kKeyTab = 9;
 constexpr unsigned char kFirstPrintable = 32;
 constexpr unsigned char kFirstNonAscii = 128;
 constexpr const char* kTraceStartupVariable = "KVONDACI_TRACE_STARTUP";
@@ -298,14 +297,12 @@ void Application::OnKeyDown(const SDL_KeyboardEvent& event) {
   }
 }
 
-// Other typed characters of one byte reach the handler, which does nothing with them.
+// Other typed characters of one byte reach the handler, which does nothing with them. Control
+// characters never come as text: Enter and Esc have come as keys, and Tab reaches no handler.
 void Application::OnTextInput(const SDL_TextInputEvent& event) {
   const auto first = static_cast<unsigned char>(event.text[0]);
   if (first < kFirstPrintable || first >= kFirstNonAscii || event.text[1] != '\0') return;
-  const auto key = static_cast<char>(first);
-  // Enter and Esc have come as keys already, and Tab never reaches the handler.
-  if (key == kKeyEnter || key == kKeyEsc || key == kKeyTab) return;
-  KeyPress(key);
+  KeyPress(static_cast<char>(first));
 }
 
 void Application::KeyPress(char key) {
@@ -313,7 +310,6 @@ void Application::KeyPress(char key) {
 }
 
 void Application::Tick(int lagCount) {
-  if (!game_->DrawTimer().Enabled) return;
   const std::uint64_t framesBefore = presenter_ ? presenter_->FramesPresented() : 0;
   Guarded([&] { game_->DrawTimerTimer(lagCount); });
   if (traceStartup_ && presenter_ && presenter_->FramesPresented() > framesBefore) {
