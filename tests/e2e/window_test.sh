@@ -27,11 +27,14 @@ work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
 other_pid=""
+watchdog_pid=""
 
-# The game first, so that it cannot outlive its display; whatever a signal does not end in two
-# seconds is killed. An error box of the game is a process of its own that dies with the display.
+# Everything is signalled at once; whatever has not ended two seconds later is killed. A game
+# held in its error box leaves only when its display goes (the box is a process of its own and
+# goes with it too).
 cleanup() {
   local pid
+  [[ -n "$watchdog_pid" ]] && kill "$watchdog_pid" 2>/dev/null
   for pid in "$other_pid" "$game_pid" "$xvfb_pid"; do
     [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
   done
@@ -83,6 +86,22 @@ start_xvfb() {
   xvfb_pid=$!
   wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
+  start_watchdog
+}
+
+# A step that blocks past the run's limit (an X server that stopped answering) ends the run: the
+# display goes first, which ends every X client the script is waiting on.
+start_watchdog() {
+  (
+    trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+    sleep $((kTimeLimit + 5)) &
+    nap=$!
+    wait "$nap" || exit 0
+    echo "FAIL ($mode): over ${kTimeLimit} s" >&2
+    kill "$xvfb_pid" 2>/dev/null
+    kill -TERM $$
+  ) &
+  watchdog_pid=$!
 }
 
 start_game() {
@@ -119,7 +138,7 @@ area_sum() {
 
 pointer_at() { xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"; }
 
-focus() { xdotool windowfocus --sync "$1"; }
+focus() { timeout 10 xdotool windowfocus --sync "$1"; }
 
 is_red_dot_at() {
   local x=$(($1 - kCrosshairHotSpot + kRedDotFirst)) y=$(($2 - kCrosshairHotSpot + kRedDotFirst))
