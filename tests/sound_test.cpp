@@ -478,6 +478,24 @@ TEST(Mixer, OverlappingPlaysAllGetChannels) {
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
+// Without the focus the sounding copies are held, and go on from their place when it comes back.
+TEST(Mixer, SoundsAreHeldWhileTheWindowHasNoFocus) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  const Bytes longSound = MakeWave(1, 22050, 8, Bytes(22050 * 5, 0xC0));  // 5 s
+  const std::vector<assets::WaveEntry> entries = {{"long", false, 0, longSound}};
+  auto device = OpenMixerOrSilent();
+  ASSERT_TRUE(device->Started()) << SDL_GetError();
+  WaveList list(entries, *device);
+  list.Find("long").Play(false);
+  list.Find("long").Play(false);
+  device->SetHeard(false);
+  EXPECT_EQ(Mix_Paused(-1), 2);
+  EXPECT_EQ(Mix_Playing(-1), 2) << "held copies are not finished";
+  device->SetHeard(true);
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_EQ(Mix_Playing(-1), 2);
+}
+
 // The built-in sounds pass the parser and are converted for the mixer at set-up.
 TEST(Mixer, PreparesTheBuiltInSounds) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");

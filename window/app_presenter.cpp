@@ -2,6 +2,7 @@
 #include "window/app_presenter.h"
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -42,17 +43,35 @@ int SoftwareDriverIndex() {
   return -1;
 }
 
-// A renderer with vsync; on a processor-rasterised OpenGL, SDL's software renderer instead,
-// which presents straight into the window without a vertical-blank wait.
-RendererPtr MakeRenderer(SDL_Window* window) {
-  RendererPtr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC));
-  if (!renderer || !RunsOnSoftwareGl(renderer.get())) return renderer;
-  const int software = SoftwareDriverIndex();
-  if (software < 0) return renderer;
-  renderer.reset();
+// Without a GPU device node every OpenGL of the machine rasterises on the processor.
+bool HasGpuDevice() {
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+
+RendererPtr MakeSoftwareRenderer(SDL_Window* window, int software) {
   // Without this SDL would put the software renderer's window surface on OpenGL again.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return RendererPtr(SDL_CreateRenderer(window, software, 0));
+}
+
+// A renderer with vsync; on a processor-rasterised OpenGL, SDL's software renderer instead,
+// which presents straight into the window without a vertical-blank wait. Without a GPU at all
+// the software renderer comes first: loading OpenGL only to put it aside costs some 200 ms of
+// start-up and tens of megabytes.
+RendererPtr MakeRenderer(SDL_Window* window) {
+  const int software = SoftwareDriverIndex();
+  if (software >= 0 && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && !HasGpuDevice()) {
+    if (RendererPtr renderer = MakeSoftwareRenderer(window, software)) return renderer;
+  }
+  RendererPtr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC));
+  if (!renderer || software < 0 || !RunsOnSoftwareGl(renderer.get())) return renderer;
+  renderer.reset();
+  return MakeSoftwareRenderer(window, software);
 }
 }  // namespace
 

@@ -256,9 +256,11 @@ void Application::OnWindowEvent(const SDL_WindowEvent& event) {
   case SDL_WINDOWEVENT_FOCUS_GAINED:
     // The time away is neither lag nor made up: the next tick comes one interval from now.
     if (settings.Enabled && !timer_->Running()) timer_->Start();
+    parts_.Sound->SetHeard(true);
     break;
   case SDL_WINDOWEVENT_FOCUS_LOST:
     if (settings.ActiveOnly) timer_->Stop();
+    parts_.Sound->SetHeard(false);
     break;
   case SDL_WINDOWEVENT_EXPOSED:
     // The last finished frame again, also while frames are stopped.

@@ -148,6 +148,15 @@ public:
     }
   }
 
+  // Held channels keep their place and go on from it when the window has the focus again.
+  void SetHeard(bool heard) override {
+    if (heard) {
+      Mix_Resume(-1);
+    } else {
+      Mix_Pause(-1);
+    }
+  }
+
 private:
   // Destroyed in reverse order: the sounds before the mixer, the mixer before the subsystem.
   std::unique_ptr<AudioSubsystem> audio_;

@@ -39,6 +39,8 @@ public:
   virtual bool Playing(CopyId copy) const = 0;
   // Stops the copy, rewinds it and starts it once at the sound's rate, full volume, centred.
   virtual void Start(CopyId copy) = 0;
+  // Sounds are heard only while the game window has the focus; without it they are held.
+  virtual void SetHeard(bool /*heard*/) {}
 };
 
 // SDL2_mixer with a small buffer; its channels grow so that no play is ever dropped.
