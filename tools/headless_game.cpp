@@ -64,25 +64,57 @@ void AppendJsonString(std::string& out, std::string_view s) {
   out += '"';
 }
 
-void AppendField(std::string& out, std::string_view key, std::int64_t value) {
-  out += '"';
-  out += key;
-  out += "\":";
-  out += std::to_string(value);
+// Writes one JSON object, its members in the order they are added.
+class JsonObject {
+ public:
+  explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
+  ~JsonObject() { out_ += '}'; }
+
+  JsonObject& Int(std::string_view key, std::int64_t value) {
+    Key(key);
+    out_ += std::to_string(value);
+    return *this;
+  }
+  JsonObject& Bool(std::string_view key, bool value) {
+    Key(key);
+    out_ += value ? "true" : "false";
+    return *this;
+  }
+  JsonObject& String(std::string_view key, std::string_view value) {
+    Key(key);
+    AppendJsonString(out_, value);
+    return *this;
+  }
+  // The caller writes the value (an array) right after.
+  std::string& Key(std::string_view key) {
+    if (!first_) out_ += ',';
+    first_ = false;
+    out_ += '"';
+    out_ += key;
+    out_ += "\":";
+    return out_;
+  }
+
+ private:
+  std::string& out_;
+  bool first_ = true;
+};
+
+void AppendWalker(std::string& out, const TWalker& w) {
+  JsonObject o(out);
+  o.Int("X", w.X).Int("Y", w.Y).Int("LastFrame", w.LastFrame).Int("Frame", w.Frame);
+  o.String("ImageName", w.ImageName).Int("FrameDelay", w.FrameDelay);
+  o.Int("DelayCount", w.DelayCount);
+  o.Key("HitRect") += "[" + std::to_string(w.HitRect.Left) + ',' + std::to_string(w.HitRect.Top) +
+                      ',' + std::to_string(w.HitRect.Right) + ',' +
+                      std::to_string(w.HitRect.Bottom) + ']';
+  o.Int("Speed", w.Speed).Bool("Active", w.Active);
 }
 
-void AppendField(std::string& out, std::string_view key, bool value) {
-  out += '"';
-  out += key;
-  out += "\":";
-  out += value ? "true" : "false";
-}
-
-void AppendField(std::string& out, std::string_view key, std::string_view value) {
-  out += '"';
-  out += key;
-  out += "\":";
-  AppendJsonString(out, value);
+void AppendEffect(std::string& out, const TAddEffect& e) {
+  JsonObject o(out);
+  o.Int("X", e.X).Int("Y", e.Y).Int("Alpha", e.Alpha).Int("HalfWidth", e.HalfWidth);
+  o.Int("HalfHeight", e.HalfHeight);
 }
 
 }  // namespace
@@ -90,84 +122,36 @@ void AppendField(std::string& out, std::string_view key, std::string_view value)
 std::string TraceLine(const HeadlessGame& game, std::string_view event, bool drawn,
                       const std::vector<std::string>& sounds) {
   const TGameState& s = game.State();
-  std::string out = "{";
-  AppendField(out, "Tick", game.Ticks());
-  out += ',';
-  AppendField(out, "Event", event);
-  out += ',';
-  AppendField(out, "Drawn", drawn);
-  out += ',';
-  AppendField(out, "Closed", game.Window().Closed());
-  out += ',';
-  AppendField(out, "Score", std::int64_t{s.Score});
-  out += ',';
-  AppendField(out, "TimeLeft", std::int64_t{s.TimeLeft});
-  out += ',';
-  AppendField(out, "IsGameOver", s.IsGameOver);
-  out += ',';
-  AppendField(out, "OverAlpha", std::int64_t{s.OverAlpha});
-  out += ',';
-  AppendField(out, "OverRising", s.OverRising);
-  out += ',';
-  AppendField(out, "HoleIndex", std::int64_t{s.HoleIndex});
-  out += ',';
-  AppendField(out, "CursorX", std::int64_t{s.CursorX});
-  out += ',';
-  AppendField(out, "CursorY", std::int64_t{s.CursorY});
-  out += ',';
-  AppendField(out, "RandomState", std::int64_t{s.RandomState});
-  out += ",\"Walkers\":[";
-  for (int i = 1; i <= kSlotCount; ++i) {
-    const TWalker& w = s.Walkers[i];
-    if (i > 1) out += ',';
-    out += '{';
-    AppendField(out, "X", std::int64_t{w.X});
-    out += ',';
-    AppendField(out, "Y", std::int64_t{w.Y});
-    out += ',';
-    AppendField(out, "LastFrame", std::int64_t{w.LastFrame});
-    out += ',';
-    AppendField(out, "Frame", std::int64_t{w.Frame});
-    out += ',';
-    AppendField(out, "ImageName", w.ImageName);
-    out += ',';
-    AppendField(out, "FrameDelay", std::int64_t{w.FrameDelay});
-    out += ',';
-    AppendField(out, "DelayCount", std::int64_t{w.DelayCount});
-    out += ",\"HitRect\":[" + std::to_string(w.HitRect.Left) + ',' +
-           std::to_string(w.HitRect.Top) + ',' + std::to_string(w.HitRect.Right) + ',' +
-           std::to_string(w.HitRect.Bottom) + "],";
-    AppendField(out, "Speed", std::int64_t{w.Speed});
-    out += ',';
-    AppendField(out, "Active", w.Active);
-    out += '}';
+  std::string out;
+  {
+    JsonObject o(out);
+    o.Int("Tick", game.Ticks()).String("Event", event).Bool("Drawn", drawn);
+    o.Bool("Closed", game.Window().Closed()).Int("Score", s.Score).Int("TimeLeft", s.TimeLeft);
+    o.Bool("IsGameOver", s.IsGameOver).Int("OverAlpha", s.OverAlpha);
+    o.Bool("OverRising", s.OverRising).Int("HoleIndex", s.HoleIndex);
+    o.Int("CursorX", s.CursorX).Int("CursorY", s.CursorY).Int("RandomState", s.RandomState);
+    o.Key("Walkers") += '[';
+    for (int i = 1; i <= kSlotCount; ++i) {
+      if (i > 1) out += ',';
+      AppendWalker(out, s.Walkers[i]);
+    }
+    out += "]";
+    o.Key("AddEffects") += '[';
+    for (int i = 1; i <= kSlotCount; ++i) {
+      if (i > 1) out += ',';
+      AppendEffect(out, s.AddEffects[i]);
+    }
+    out += "]";
+    o.Key("Sounds") += '[';
+    for (std::size_t k = 0; k < sounds.size(); ++k) {
+      if (k > 0) out += ',';
+      AppendJsonString(out, sounds[k]);
+    }
+    out += "]";
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "%016" PRIx64, game.Surface().Hash());
+    o.String("Surface", hash);
   }
-  out += "],\"AddEffects\":[";
-  for (int i = 1; i <= kSlotCount; ++i) {
-    const TAddEffect& e = s.AddEffects[i];
-    if (i > 1) out += ',';
-    out += '{';
-    AppendField(out, "X", std::int64_t{e.X});
-    out += ',';
-    AppendField(out, "Y", std::int64_t{e.Y});
-    out += ',';
-    AppendField(out, "Alpha", std::int64_t{e.Alpha});
-    out += ',';
-    AppendField(out, "HalfWidth", std::int64_t{e.HalfWidth});
-    out += ',';
-    AppendField(out, "HalfHeight", std::int64_t{e.HalfHeight});
-    out += '}';
-  }
-  out += "],\"Sounds\":[";
-  for (std::size_t k = 0; k < sounds.size(); ++k) {
-    if (k > 0) out += ',';
-    AppendJsonString(out, sounds[k]);
-  }
-  out += "],";
-  char hash[24];
-  std::snprintf(hash, sizeof hash, "%016" PRIx64, game.Surface().Hash());
-  AppendField(out, "Surface", std::string_view(hash));
-  out += '}';
   return out;
 }
 
