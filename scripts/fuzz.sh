@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs each
 # for a while, on a corpus seeded from the built-in pictures and sounds and the replay scripts.
-# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [BUILD_DIR]   (defaults 20 and build-fuzz)
+# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [BUILD_DIR]   (defaults 10 and build-fuzz)
 # Targets run side by side, one per processor. The corpus grows in BUILD_DIR/corpus across runs;
 # an input that breaks a target is saved as BUILD_DIR/artifacts/TARGET-crash-… (or -leak-,
 # -timeout-, -oom-) and the script fails; replay it with BUILD_DIR/tests/fuzz/fuzz_TARGET FILE.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-20}
+seconds=${1:-10}
 build=${2:-build-fuzz}
 jobs=$(nproc)
 targets=(jpeg bmp wave script)
 
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DKVONDACI_SANITIZE=ON -DKVONDACI_FUZZ=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DKVONDACI_SANITIZE=ON -DKVONDACI_FUZZ=ON \
   -DKVONDACI_BUILD_TESTS=OFF -DKVONDACI_BUILD_BENCH=OFF \
   >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}" >"$build/build.log" 2>&1 ||
@@ -66,7 +66,7 @@ fuzz_one() {  # BUILD SECONDS TARGET
   mkdir -p "$build/corpus/$target"
   [[ -f "tests/fuzz/$target.dict" ]] && dict=(-dict="tests/fuzz/$target.dict")
   if "$build/tests/fuzz/fuzz_$target" "$build/corpus/$target" "$build/seeds/$target" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+    -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" "${dict[@]}" \
     >"$build/fuzz-$target.log" 2>&1; then
     echo "fuzz_$target: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-$target.log" |

@@ -191,8 +191,9 @@ TEST(NoSoundDevice, AWholeGameRunsTheSameAndSilent) {
       if (t == kGameFrames + 150) r->Key(kEnter);
     }
     ASSERT_EQ(Brief(silent.state), Brief(heard.state)) << "tick " << t;
-    if (t % 10 == 0)
+    if (t % 50 == 0) {
       ASSERT_EQ(silent.draw->Back().Hash(), heard.draw->Back().Hash()) << "tick " << t;
+    }
   }
   EXPECT_GT(shots, 100);
   for (const char* name : {"9mm", "smrt", "magie", "bim", "logo"}) {

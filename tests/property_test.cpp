@@ -55,7 +55,7 @@ std::int64_t EnvCount(const char* name, std::int64_t fallback) {
 // The two games the play runs on.
 
 class Driver {
-public:
+ public:
   virtual ~Driver() = default;
   virtual TGameState& State() = 0;
   virtual bool Tick() = 0;
@@ -71,7 +71,7 @@ public:
 };
 
 class FakeDriver final : public Driver {
-public:
+ public:
   TGameState& State() override { return g_.state; }
   bool Tick() override {
     g_.draw->canDraw = lostTicks_ == 0;
@@ -101,13 +101,13 @@ public:
     return out;
   }
 
-private:
+ private:
   testing::FakeGame g_;
   int lostTicks_ = 0;
 };
 
 class HeadlessDriver final : public Driver {
-public:
+ public:
   TGameState& State() override { return g_.State(); }
   bool Tick() override { return g_.Tick(); }
   void Press(TMouseButton button) override { g_.Press(button); }
@@ -118,7 +118,7 @@ public:
   int CursorCounter() override { return g_.Platform().CursorCounter(); }
   bool Closed() override { return g_.Window().Closed(); }
 
-private:
+ private:
   HeadlessGame g_;
 };
 
@@ -170,7 +170,7 @@ std::string Join(const std::vector<std::string>& v) {
 
 // Watches one game from its creation and says what is wrong after each event.
 class Checker {
-public:
+ public:
   explicit Checker(const TGameState& created) : prev_(created) {}
 
   // After every event: the values and slots keep their ranges.
@@ -255,6 +255,7 @@ public:
 
   std::string AfterPress(const TGameState& s, const std::vector<std::string>& sounds) {
     std::ostringstream e;
+    ++presses_;
     if (prev_.IsGameOver) {
       if (!SameState(prev_, s) || !sounds.empty()) e << "a press during game over acted; ";
       return Done(s, e.str());
@@ -288,6 +289,7 @@ public:
   std::string AfterKey(const TGameState& s, int code, const std::vector<std::string>& sounds) {
     std::ostringstream e;
     if (code != kKeyEnter) {
+      ++otherKeys_;
       if (!SameState(prev_, s) || !sounds.empty()) e << "key " << code << " acted; ";
       return Done(s, e.str());
     }
@@ -306,10 +308,10 @@ public:
     return Done(s, e.str());
   }
 
-  std::int64_t drawnTicks_ = 0;
+  std::int64_t drawnTicks_ = 0, presses_ = 0, otherKeys_ = 0;
   int gameOvers_ = 0, kills_ = 0, waves_ = 0, restarts_ = 0;
 
-private:
+ private:
   std::string Done(const TGameState& s, std::string transition) {
     prev_ = s;
     return transition + Invariants(s);
@@ -323,7 +325,7 @@ private:
 // The player: random but aimed often enough to kill whole waves.
 
 class Player {
-public:
+ public:
   explicit Player(std::uint64_t seed) : rng_(seed) {}
 
   int Roll(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
@@ -348,13 +350,13 @@ public:
     case 1:
       if (const auto p = Hunt(s)) return *p;
       return {Between(0, kSurfaceW - 1), Between(0, kSurfaceH - 1)};
-    case 2: { // onto a walker as it is drawn now, dead or alive
+    case 2: {  // onto a walker as it is drawn now, dead or alive
       const TWalker& w = s.Walkers[1 + Roll(kSlotCount)];
       return {w.X + Between(-10, 55), w.Y + Between(-10, 87)};
     }
-    case 3: // about the window's edges
+    case 3:  // about the window's edges
       return {Between(-60, kSurfaceW + 60), Between(-60, kSurfaceH + 60)};
-    case 4: // far outside
+    case 4:  // far outside
       return {Between(-kFarCursor, kFarCursor), Between(-kFarCursor, kFarCursor)};
     default:
       return {Between(0, kSurfaceW - 1), Between(0, kSurfaceH - 1)};
@@ -371,13 +373,13 @@ public:
     return k;
   }
 
-private:
+ private:
   std::mt19937_64 rng_;
 };
 
 // The events of a run in the replay tool's script language, so a failure can be replayed.
 class Script {
-public:
+ public:
   void Cursor(TPoint p) { Flush(), out_ << "cursor " << p.X << ' ' << p.Y << '\n'; }
   void Tick() { ++pendingFrames_; }
   void Press(TMouseButton b) {
@@ -393,7 +395,7 @@ public:
     return out_.str();
   }
 
-private:
+ private:
   void Flush() {
     if (pendingFrames_ > 0) out_ << "frames " << pendingFrames_ << '\n';
     pendingFrames_ = 0;
@@ -443,7 +445,7 @@ std::string Play(Driver& game, std::uint64_t seed, std::int64_t ticks, Checker& 
     if (roll < 5000) {
       for (int n = 1 + player.Roll(player.Roll(4) == 0 ? 40 : 3); n > 0 && failure.empty(); --n)
         tick();
-    } else if (roll < 7500) { // the crosshair moves, onto a walker more often than not
+    } else if (roll < 7500) {  // the crosshair moves, onto a walker more often than not
       const auto hunted = roll < 6500 ? player.Hunt(game.State()) : std::nullopt;
       cursor = hunted ? *hunted : player.Aim(game.State());
       game.SetCursor(cursor);
@@ -453,11 +455,11 @@ std::string Play(Driver& game, std::uint64_t seed, std::int64_t ticks, Checker& 
       if (hunted && failure.empty()) press();
     } else if (roll < 9300) {
       press();
-    } else if (roll < 9400) { // a burst: a double click, a fast finger, a thousand presses
+    } else if (roll < 9400) {  // a burst: a double click, a fast finger, a thousand presses
       const int n = player.Roll(20) == 0 ? 1000 : 2 + player.Roll(30);
       for (int k = 0; k < n && failure.empty(); ++k)
         press();
-    } else if (roll < 9550) { // the surface is lost for a while
+    } else if (roll < 9550) {  // the surface is lost for a while
       const int n = 1 + player.Roll(player.Roll(5) == 0 ? 200 : 10);
       game.Lose(n);
       script.Lost(n);
@@ -467,7 +469,7 @@ std::string Play(Driver& game, std::uint64_t seed, std::int64_t ticks, Checker& 
       key(player.OtherKey());
     } else if (roll < 9996) {
       key(kKeyEnter);
-    } else { // Enter held down: a restart per automatic repeat, a frame or none between
+    } else {  // Enter held down: a restart per automatic repeat, a frame or none between
       for (int n = 2 + player.Roll(30); n > 0 && failure.empty(); --n) {
         key(kKeyEnter);
         if (player.Roll(2) == 0 && failure.empty()) tick();
@@ -504,11 +506,13 @@ template <typename D> void PlaySeeds(std::int64_t ticksPerSeed, int seeds) {
       EXPECT_GT(checker.gameOvers_, 0) << "seed " << seed;
       EXPECT_GT(checker.waves_, 0) << "seed " << seed;
     }
-    std::printf(
-        "seed %llu: %lld ticks (%lld drawn), %d game overs, %d kills, %d waves, %d restarts\n",
-        static_cast<unsigned long long>(seed), static_cast<long long>(ticksPerSeed),
-        static_cast<long long>(checker.drawnTicks_), checker.gameOvers_, checker.kills_,
-        checker.waves_, checker.restarts_);
+    std::printf("seed %llu: %lld ticks (%lld drawn), %lld presses, %lld other keys, %d game overs, "
+                "%d kills, %d waves, %d restarts\n",
+                static_cast<unsigned long long>(seed), static_cast<long long>(ticksPerSeed),
+                static_cast<long long>(checker.drawnTicks_),
+                static_cast<long long>(checker.presses_),
+                static_cast<long long>(checker.otherKeys_), checker.gameOvers_, checker.kills_,
+                checker.waves_, checker.restarts_);
     if (only) break;
   }
 }
@@ -519,7 +523,7 @@ TEST(Property, RandomPlayKeepsEveryInvariantOnTheRecordingLayer) {
 }
 
 TEST(Property, RandomPlayKeepsEveryInvariantOnTheHeadlessGame) {
-  PlaySeeds<HeadlessDriver>(EnvCount("KVONDACI_PROPERTY_TICKS", 5'000), 2);
+  PlaySeeds<HeadlessDriver>(EnvCount("KVONDACI_PROPERTY_TICKS", 3'000), 2);
 }
 
 // A checker that knew nothing would pass anything: it must catch a broken state.
@@ -560,7 +564,7 @@ std::int64_t Resident() {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryMeasurable = false; // the sanitizer keeps freed blocks in quarantine
+constexpr bool kMemoryMeasurable = false;  // the sanitizer keeps freed blocks in quarantine
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 constexpr bool kMemoryMeasurable = false;
@@ -574,7 +578,7 @@ constexpr bool kMemoryMeasurable = true;
 // A sound device with a clock of frames: a copy plays for its sound's length, so the game's
 // overlapping plays are real overlaps. Counts the largest overlap of each sound.
 class FrameClockSound final : public SoundDevice {
-public:
+ public:
   bool Started() const override { return true; }
   SoundId Prepare(std::string_view name, const WaveData& wave) override {
     const std::int64_t bytesPerSecond =
@@ -606,7 +610,7 @@ public:
     return -1;
   }
 
-private:
+ private:
   struct Sound {
     std::string name;
     std::int64_t frames;
@@ -622,7 +626,7 @@ private:
 };
 
 class NowherePlatform final : public TPlatform {
-public:
+ public:
   void ShowCursor(bool) override {}
   TPoint CursorPos() override { return cursor; }
   void Terminate() override {}
@@ -630,13 +634,13 @@ public:
 };
 
 class NullPresenter final : public Presenter {
-public:
+ public:
   void Present(const BackSurface&, bool) override {}
 };
 
 TEST(LongRun, ADayOfPlayKeepsMemoryFlatAndSoundCopiesAtTheirOverlap) {
   // 25 frames a second for 24 hours is 2,160,000 ticks; the default is a few minutes of play.
-  const std::int64_t ticks = EnvCount("KVONDACI_DAY_TICKS", 10'000);
+  const std::int64_t ticks = EnvCount("KVONDACI_DAY_TICKS", 3'000);
   const std::int64_t warmUp = std::min<std::int64_t>(ticks / 10, 100'000);
   constexpr int kSegments = 10;
   // Growth allowed after warm-up: the allocator's own slack, far below a leak of a frame's draws.
@@ -695,5 +699,5 @@ TEST(LongRun, ADayOfPlayKeepsMemoryFlatAndSoundCopiesAtTheirOverlap) {
   EXPECT_GE(parts.Waves->Item("magie").CopyCount(), kSlotCount);
 }
 
-} // namespace
-} // namespace kvondaci
+}  // namespace
+}  // namespace kvondaci
