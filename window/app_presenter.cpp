@@ -1,7 +1,10 @@
-// The renderer and its texture, and the copy of the back surface onto the window.
+// The window surface, or the renderer and its texture, and the copy of the back surface onto
+// the window.
 #include "window/app_presenter.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,7 +17,7 @@ constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_RGB888;
 constexpr int kBytesPerPixel = 4;
 constexpr unsigned kGlRendererString = 0x1F01;  // GL_RENDERER
 // OpenGL drivers that rasterise on the processor: they spend a tenth of a core and more on one
-// textured quad per frame, where SDL's software renderer copies the pixels for next to nothing.
+// textured quad per frame, where a copy into the window surface costs next to nothing.
 constexpr std::array<std::string_view, 3> kSoftwareGl = {"llvmpipe", "softpipe", "swrast"};
 constexpr std::string_view kSoftwareDriver = "software";
 
@@ -53,29 +56,56 @@ bool HasGpuDevice() {
   return false;
 }
 
+// Without this hint SDL would put the window surface, and the software renderer's with it, on
+// OpenGL again.
+void KeepWindowSurfaceOffOpenGl() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
+
 RendererPtr MakeSoftwareRenderer(SDL_Window* window, int software) {
-  // Without this SDL would put the software renderer's window surface on OpenGL again.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  KeepWindowSurfaceOffOpenGl();
   return RendererPtr(SDL_CreateRenderer(window, software, 0));
 }
 
-// A renderer with vsync; on a processor-rasterised OpenGL, SDL's software renderer instead,
-// which presents straight into the window without a vertical-blank wait. Without a GPU at all
-// the software renderer comes first: loading OpenGL only to put it aside costs some 200 ms of
-// start-up and tens of megabytes.
-RendererPtr MakeRenderer(SDL_Window* window) {
-  const int software = SoftwareDriverIndex();
-  if (software >= 0 && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && !HasGpuDevice()) {
-    if (RendererPtr renderer = MakeSoftwareRenderer(window, software)) return renderer;
-  }
-  RendererPtr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC));
-  if (!renderer || software < 0 || !RunsOnSoftwareGl(renderer.get())) return renderer;
-  renderer.reset();
-  return MakeSoftwareRenderer(window, software);
+// SDL converts into any window surface of packed pixels; palette screens it cannot serve.
+bool CanPresentInto(const SDL_Surface* target) {
+  if (target == nullptr || target->pixels == nullptr) return false;
+  const Uint32 format = target->format->format;
+  return !SDL_ISPIXELFORMAT_INDEXED(format) && !SDL_ISPIXELFORMAT_FOURCC(format);
+}
+
+bool TakeWindowSurface(SDL_Window* window) {
+  KeepWindowSurfaceOffOpenGl();
+  return CanPresentInto(SDL_GetWindowSurface(window));
+}
+
+// Without a GPU device node, and with no renderer asked for by name, every way of drawing
+// rasterises on the processor, and the cheapest is a copy straight into the window surface:
+// no OpenGL loaded only to be put aside (some 200 ms of start-up and tens of megabytes), and
+// none of the software renderer's two full copies a frame.
+bool WindowSurfaceFirst() {
+  return SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && !HasGpuDevice();
 }
 }  // namespace
 
-RendererPresenter::RendererPresenter(SDL_Window* window) : renderer_(MakeRenderer(window)) {
+RendererPresenter::RendererPresenter(SDL_Window* window) : window_(window) {
+  if (WindowSurfaceFirst() && TakeWindowSurface(window_)) {
+    onWindowSurface_ = true;
+    return;
+  }
+  // A renderer with vsync; on a processor-rasterised OpenGL the window surface instead, or
+  // SDL's software renderer where that cannot be had. Neither waits for the vertical blank.
+  const int software = SoftwareDriverIndex();
+  if (WindowSurfaceFirst() && software >= 0) renderer_ = MakeSoftwareRenderer(window_, software);
+  if (!renderer_) {
+    renderer_.reset(SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC));
+    if (renderer_ && RunsOnSoftwareGl(renderer_.get())) {
+      renderer_.reset();
+      if (TakeWindowSurface(window_)) {
+        onWindowSurface_ = true;
+        return;
+      }
+      if (software >= 0) renderer_ = MakeSoftwareRenderer(window_, software);
+    }
+  }
   if (!renderer_) throw DrawDeviceError(std::string("Renderer cannot be made: ") + SDL_GetError());
   if (!MakeTexture()) {
     const std::string error = SDL_GetError();
@@ -92,21 +122,56 @@ bool RendererPresenter::MakeTexture() {
 
 void RendererPresenter::Present(const BackSurface& surface, bool waitVBlank) {
   if (lost_ || surface.Width() != kSurfaceWidth || surface.Height() != kSurfaceHeight) return;
-  const SDL_Rect whole{0, 0, kSurfaceWidth, kSurfaceHeight};
-  // A failed upload or copy means the device has gone away; the next can-draw test restores it.
-  if (SDL_UpdateTexture(texture_.get(), nullptr, surface.Pixels().data(),
-                        kSurfaceWidth * kBytesPerPixel) != 0 ||
-      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &whole) != 0) {
+  // A failed copy means the window's surface or the device has gone away; the next can-draw
+  // test restores it.
+  const bool shown = onWindowSurface_ ? PresentToWindowSurface(surface) : PresentToTexture(surface);
+  if (!shown) {
     lost_ = true;
     return;
   }
-  SDL_RenderPresent(renderer_.get());
   if (waitVBlank) ++frames_;
+}
+
+bool RendererPresenter::PresentToTexture(const BackSurface& surface) {
+  const SDL_Rect whole{0, 0, kSurfaceWidth, kSurfaceHeight};
+  if (SDL_UpdateTexture(texture_.get(), nullptr, surface.Pixels().data(),
+                        kSurfaceWidth * kBytesPerPixel) != 0 ||
+      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &whole) != 0) {
+    return false;
+  }
+  SDL_RenderPresent(renderer_.get());
+  return true;
+}
+
+// One copy a frame: rows as they stand when the window surface has the back surface's layout,
+// else SDL's conversion. The surface sits at the window's top-left corner, unscaled.
+bool RendererPresenter::PresentToWindowSurface(const BackSurface& surface) {
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (!CanPresentInto(target)) return false;
+  const int width = std::min(target->w, surface.Width());
+  const int height = std::min(target->h, surface.Height());
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+  const Pixel* source = surface.Pixels().data();
+  const int sourcePitch = surface.Width() * kBytesPerPixel;
+  auto* into = static_cast<std::uint8_t*>(target->pixels);
+  bool copied = true;
+  if (target->format->format == kTextureFormat) {
+    const auto rowBytes = static_cast<std::size_t>(width) * kBytesPerPixel;
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(into + static_cast<std::ptrdiff_t>(y) * target->pitch,
+                  source + static_cast<std::ptrdiff_t>(y) * surface.Width(), rowBytes);
+    }
+  } else {
+    copied = SDL_ConvertPixels(width, height, kTextureFormat, source, sourcePitch,
+                               target->format->format, into, target->pitch) == 0;
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return copied && SDL_UpdateWindowSurface(window_) == 0;
 }
 
 bool RendererPresenter::Restore() {
   if (!lost_) return true;
-  lost_ = !MakeTexture();
+  lost_ = onWindowSurface_ ? !CanPresentInto(SDL_GetWindowSurface(window_)) : !MakeTexture();
   return !lost_;
 }
 
