@@ -64,6 +64,82 @@ TEST(BackSurface, FillsEveryPixelAndKeepsItsCanvas) {
   EXPECT_EQ(&s.Canvas(), &s.Canvas());
 }
 
+// A fill is written late; whatever reads the pixels first sees it written.
+TEST(BackSurface, EveryReaderSeesAFillNotYetWritten) {
+  using Reader = Pixel (*)(const BackSurface&);
+  const Reader readers[] = {
+      [](const BackSurface& s) { return s.Row(1)[2]; },
+      [](const BackSurface& s) { return s.Pixels()[5]; },
+      [](const BackSurface& s) { return s.View().Row(1)[2]; },
+  };
+  for (std::size_t i = 0; i < std::size(readers); ++i) {
+    BackSurface s(3, 2, nullptr);
+    FillSurface(s, Px(9, 9, 9));
+    s.Fill(Rgb(1, 2, 3));
+    EXPECT_EQ(readers[i](s), Px(1, 2, 3)) << i;
+  }
+  BackSurface late(3, 2, nullptr);
+  BackSurface written(3, 2, nullptr);
+  FillSurface(late, Px(9, 9, 9));
+  late.Fill(Rgb(1, 2, 3));
+  FillSurface(written, Px(1, 2, 3));
+  EXPECT_EQ(late.Hash(), written.Hash());
+}
+
+// A plain draw over a fill not yet written gives the pixels of the fill written first, whether
+// it covers the surface or not, and wherever the key colour lies: a fill dropped wrongly shows
+// the last frame.
+TEST(DrawPlain, OverAFillGivesThePixelsOfTheFillWrittenFirst) {
+  constexpr Pixel kOld = 0x123456;  // the last frame, which no pixel may show
+  enum class Rows { Found, None, WrongLength };
+  struct Case {
+    const char* Name;
+    int X, Y, W, H;
+    int KeyX, KeyY;  // -1: no key pixel
+    bool Keyed;
+    Rows Given;
+  };
+  const Case cases[] = {
+      {"covers, no key", 0, 0, 3, 2, -1, -1, false, Rows::None},
+      {"covers, keyed, no key pixel", 0, 0, 3, 2, -1, -1, true, Rows::Found},
+      {"covers, key pixel", 0, 0, 3, 2, 1, 1, true, Rows::Found},
+      {"covers, key pixel, rows unknown", 0, 0, 3, 2, 1, 1, true, Rows::None},
+      {"covers, key pixel, rows of another picture", 0, 0, 3, 2, 1, 1, true, Rows::WrongLength},
+      {"key pixel in a row clipped away", -1, -1, 5, 4, 2, 0, true, Rows::Found},
+      {"key pixel in a drawn row", -1, -1, 5, 4, 2, 2, true, Rows::Found},
+      {"leaves a column", 1, 0, 3, 2, -1, -1, false, Rows::None},
+      {"leaves a row", 0, 1, 3, 2, -1, -1, true, Rows::Found},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Picture p = Numbered(c.W, c.H);
+    if (c.KeyX >= 0) p.At(c.KeyX, c.KeyY) = kKey;
+    std::vector<std::uint8_t> rows;
+    if (c.Given == Rows::Found) rows = FindKeyRows(p.View(), kKey);
+    if (c.Given == Rows::WrongLength) rows.assign(static_cast<std::size_t>(c.H) + 1, 0);
+    const std::optional<Pixel> key = c.Keyed ? std::optional<Pixel>(kKey) : std::nullopt;
+
+    BackSurface late(3, 2, nullptr);
+    FillSurface(late, kOld);
+    late.Fill(Rgb(1, 2, 3));
+    DrawPlain(late, c.X, c.Y, p.View(), key, rows);
+    BackSurface written(3, 2, nullptr);
+    FillSurface(written, Px(1, 2, 3));
+    DrawPlain(written, c.X, c.Y, p.View(), key);
+    EXPECT_TRUE(std::equal(late.Pixels().begin(), late.Pixels().end(), written.Pixels().begin()));
+    EXPECT_EQ(late.Hash(), written.Hash());
+  }
+}
+
+TEST(DrawPlain, FindsTheRowsThatHoldTheKey) {
+  Picture p = Numbered(4, 3);
+  p.At(3, 1) = kKey;
+  EXPECT_EQ(FindKeyRows(p.View(), kKey), (std::vector<std::uint8_t>{0, 1, 0}));
+  // Rows of a pattern cut from a wider picture end at the pattern's own edge.
+  const PixelView left{p.Pixels.data(), 3, 3, 4};
+  EXPECT_EQ(FindKeyRows(left, kKey), (std::vector<std::uint8_t>{0, 0, 0}));
+}
+
 // The whole table of source and scene values: s runs along x, d along y, with each channel
 // carrying a different mix so that a mixed-up channel shows.
 struct ChannelTable {

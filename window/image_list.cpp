@@ -212,17 +212,24 @@ void ImageItem::Prepare() {
                   entry_.SkipWidth, entry_.SkipHeight);
   image_ = std::move(decoded);
   patterns_ = std::move(patterns);
+  keyRows_.clear();
   if (entry_.Transparent) {
     key_ = PixelOf(entry_.TransparentColor);
   } else {
     key_.reset();
   }
   prepared_ = true;
+  if (key_) {
+    keyRows_.reserve(patterns_.size());
+    for (int i = 0; i < PatternCount(); ++i)
+      keyRows_.push_back(FindKeyRows(*Pattern(i), *key_));
+  }
 }
 
 void ImageItem::Unprepare() {
   prepared_ = false;
   patterns_.clear();
+  keyRows_.clear();
   image_ = {};
 }
 
@@ -234,10 +241,15 @@ std::optional<PixelView> ImageItem::Pattern(int index) const {
                    r.Width(), r.Height(), image_.Width};
 }
 
+std::span<const std::uint8_t> ImageItem::KeyRows(int index) const {
+  if (!prepared_ || index < 0 || static_cast<std::size_t>(index) >= keyRows_.size()) return {};
+  return keyRows_[static_cast<std::size_t>(index)];
+}
+
 // The game has one kind of surface, the back surface.
 void ImageItem::Draw(TSurface& dest, int x, int y, int patternIndex) {
   if (const auto pattern = Pattern(patternIndex)) {
-    DrawPlain(dynamic_cast<BackSurface&>(dest), x, y, *pattern, key_);
+    DrawPlain(dynamic_cast<BackSurface&>(dest), x, y, *pattern, key_, KeyRows(patternIndex));
   }
 }
 

@@ -53,6 +53,9 @@ class ImageItem final : public TPictureCollectionItem {
   int PatternCount() const { return static_cast<int>(patterns_.size()); }
   // nullopt for a bad index or an unprepared item.
   std::optional<PixelView> Pattern(int index) const;
+  // Which rows of a pattern hold the key colour, one entry a row; empty for a picture without
+  // a key, a bad index or an unprepared item.
+  std::span<const std::uint8_t> KeyRows(int index) const;
   const assets::ImageEntry& Entry() const { return entry_; }
 
  private:
@@ -60,6 +63,7 @@ class ImageItem final : public TPictureCollectionItem {
   Image image_;
   std::vector<TRect> patterns_;
   std::optional<Pixel> key_;
+  std::vector<std::vector<std::uint8_t>> keyRows_;  // per pattern, found once at Prepare
   bool prepared_ = false;
 };
 

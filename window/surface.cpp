@@ -166,7 +166,12 @@ BackSurface::BackSurface(int width, int height, TextRenderer* text)
 
 BackSurface::~BackSurface() = default;
 
-void BackSurface::Fill(TColor color) { std::fill(pixels_.begin(), pixels_.end(), PixelOf(color)); }
+void BackSurface::Fill(TColor color) { pendingFill_ = PixelOf(color); }
+
+void BackSurface::WriteFill() const {
+  std::fill(pixels_.begin(), pixels_.end(), *pendingFill_);
+  pendingFill_.reset();
+}
 
 TCanvas& BackSurface::Canvas() {
   if (!canvas_) canvas_ = std::make_unique<SurfaceCanvas>(*this, text_);
@@ -174,6 +179,7 @@ TCanvas& BackSurface::Canvas() {
 }
 
 std::uint64_t BackSurface::Hash() const {
+  WritePendingFill();
   std::uint64_t h = kFnvOffsetBasis;
   for (const Pixel p : pixels_) {
     for (const int byte : {RedOfPixel(p), GreenOfPixel(p), BlueOfPixel(p)}) {
@@ -184,20 +190,43 @@ std::uint64_t BackSurface::Hash() const {
   return h;
 }
 
-void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixel> key) {
+void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixel> key,
+               std::span<const std::uint8_t> keyRows) {
   const Clip c =
       ClipToSurface(dest, x, y, std::int64_t{x} + src.Width, std::int64_t{y} + src.Height);
   if (c.Empty()) return;
+  const bool rowsKnown = keyRows.size() == static_cast<std::size_t>(src.Height);
+  const auto firstRow = static_cast<std::size_t>(c.SkipY);
+  const auto rows = static_cast<std::size_t>(c.Y1 - c.Y0);
+  // Rows drawn with the key test; none when the source rows drawn hold no key pixel.
+  const std::span<const std::uint8_t> drawnKeyRows =
+      rowsKnown ? keyRows.subspan(firstRow, rows) : std::span<const std::uint8_t>{};
+  const bool copiesAll =
+      !key || (rowsKnown && std::none_of(drawnKeyRows.begin(), drawnKeyRows.end(),
+                                         [](std::uint8_t k) { return k != 0; }));
+  if (copiesAll && c.X0 == 0 && c.Y0 == 0 && c.X1 == dest.Width() && c.Y1 == dest.Height()) {
+    dest.DropPendingFill();
+  }
   const int count = c.X1 - c.X0;
+  const auto bytes = static_cast<std::size_t>(count) * sizeof(Pixel);
   const Pixel* s = src.Row(static_cast<int>(c.SkipY)) + c.SkipX;
-  for (int row = c.Y0; row < c.Y1; ++row, s += src.Stride) {
-    Pixel* d = dest.Row(row) + c.X0;
-    if (key) {
-      UnscaledRow<true>(d, count, s, *key, CopyOp{});
+  for (std::size_t k = 0; k < rows; ++k, s += src.Stride) {
+    Pixel* d = dest.Row(c.Y0 + static_cast<int>(k)) + c.X0;
+    if (copiesAll || (rowsKnown && drawnKeyRows[k] == 0)) {
+      std::memcpy(d, s, bytes);
     } else {
-      std::memcpy(d, s, static_cast<std::size_t>(count) * sizeof(Pixel));
+      UnscaledRow<true>(d, count, s, *key, CopyOp{});
     }
   }
+}
+
+std::vector<std::uint8_t> FindKeyRows(PixelView src, Pixel key) {
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(std::max(src.Height, 0)));
+  for (int y = 0; y < src.Height; ++y) {
+    const Pixel* row = src.Row(y);
+    rows[static_cast<std::size_t>(y)] = std::find(row, row + src.Width, key) != row + src.Width;
+  }
+  return rows;
 }
 
 void DrawAdditive(BackSurface& dest, const TRect& destRect, PixelView src, std::optional<Pixel> key,

@@ -39,30 +39,63 @@ class BackSurface final : public TSurface {
   BackSurface(int width, int height, TextRenderer* text);
   ~BackSurface() override;
 
+  // The fill is written when the pixels are next read or written, unless a draw that covers
+  // every pixel comes first (the frame's background over its black), which drops it.
   void Fill(TColor color) override;
   TCanvas& Canvas() override;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  Pixel* Row(int y) { return pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_; }
-  const Pixel* Row(int y) const { return pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_; }
-  std::span<const Pixel> Pixels() const { return pixels_; }
-  PixelView View() const { return {pixels_.data(), width_, height_, width_}; }
+  // Every reader and writer of the pixels sees a waiting fill written first.
+  Pixel* Row(int y) {
+    WritePendingFill();
+    return pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_;
+  }
+  const Pixel* Row(int y) const {
+    WritePendingFill();
+    return pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_;
+  }
+  std::span<const Pixel> Pixels() const {
+    WritePendingFill();
+    return pixels_;
+  }
+  PixelView View() const {
+    WritePendingFill();
+    return {pixels_.data(), width_, height_, width_};
+  }
 
   // FNV-1a 64 over the bytes R, G, B of every pixel, left to right, rows top to bottom.
   std::uint64_t Hash() const;
 
+  // For a draw about to overwrite every pixel: a fill still waiting is dropped unwritten.
+  void DropPendingFill() { pendingFill_.reset(); }
+  bool FillPending() const { return pendingFill_.has_value(); }
+
  private:
+  void WritePendingFill() const {
+    if (pendingFill_) [[unlikely]]
+      WriteFill();
+  }
+  void WriteFill() const;
+
   int width_;
   int height_;
-  std::vector<Pixel> pixels_;
+  // Written late by the const readers too: the pixels they see are those of every fill and
+  // draw so far.
+  mutable std::vector<Pixel> pixels_;
+  mutable std::optional<Pixel> pendingFill_;
   TextRenderer* text_;
   std::unique_ptr<SurfaceCanvas> canvas_;
 };
 
 // The draws. Each draws nothing for an empty destination, and the additive and alpha draws
 // nothing for alpha <= 0. Clipping keeps the offsets of the unclipped draw.
-void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixel> key);
+// keyRows, when it has one entry per source row, tells which rows hold the key colour (nonzero);
+// the others are copied whole. Empty, or of another length: any row may hold it.
+void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixel> key,
+               std::span<const std::uint8_t> keyRows = {});
+// One entry per row of src: 1 where the row holds the key colour.
+std::vector<std::uint8_t> FindKeyRows(PixelView src, Pixel key);
 // d' = min(255, d + s*a/256) for 0 < a < 255, min(255, d + s) for a >= 255; scaled 16.16 nearest.
 void DrawAdditive(BackSurface& dest, const TRect& destRect, PixelView src, std::optional<Pixel> key,
                   int alpha);
