@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the test binary (and the replay tool it runs) with AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer and runs the whole suite in parallel shards; any report fails.
+# Builds the test binary (and the replay tool it runs) and the program with AddressSanitizer,
+# LeakSanitizer and UndefinedBehaviorSanitizer, runs the whole gtest suite in parallel shards and
+# the program's end-to-end runs under Xvfb; any report fails.
 # Usage: scripts/sanitize.sh [BUILD_DIR]   (default build-asan)
 # The random-play tests run shorter than in the plain build; KVONDACI_PROPERTY_TICKS and
 # KVONDACI_DAY_TICKS set their length, as for the plain tests.
@@ -16,7 +17,7 @@ mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DKVONDACI_SANITIZE=ON -DKVONDACI_BUILD_BENCH=OFF \
   >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" -j "$jobs" --target kvondaci_tests >"$build/build.log" 2>&1 ||
+cmake --build "$build" -j "$jobs" --target kvondaci_tests kvondaci >"$build/build.log" 2>&1 ||
   { tail -n 60 "$build/build.log"; exit 1; }
 
 # Reports go to files, so that those of child processes (the replay tool) are seen as well.
@@ -42,6 +43,12 @@ export -f run_shard
 failed=0
 seq 0 $((shards - 1)) | xargs -P "$jobs" -I{} bash -c "run_shard '$build' $shards {}" || failed=1
 
+# The program itself, as its end-to-end tests drive it, one run at a time since they watch the
+# clock (the install test checks files only).
+ctest --test-dir "$build" -L e2e -E '^e2e\.install$' --output-on-failure >"$build/e2e.log" 2>&1 ||
+  { failed=1; cat "$build/e2e.log"; }
+e2e=$(grep -o 'failed out of [0-9]*' "$build/e2e.log" | grep -o '[0-9]*$' || echo 0)
+
 if compgen -G "$reports/*" >/dev/null; then
   failed=1
   for f in "$reports"/*; do
@@ -54,4 +61,4 @@ if ((failed)); then
   echo "sanitized suite: FAILED ($passed tests passed before the reports above)"
   exit 1
 fi
-echo "sanitized suite: $passed tests passed in $shards shards, no sanitizer report"
+echo "sanitized suite: $passed tests passed in $shards shards, $e2e end-to-end runs, no sanitizer report"
