@@ -4,7 +4,8 @@
 # Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [BUILD_DIR]   (defaults 10 and build-fuzz)
 # Targets run side by side, one per processor. The corpus grows in BUILD_DIR/corpus across runs;
 # an input that breaks a target is saved as BUILD_DIR/artifacts/TARGET-crash-… (or -leak-,
-# -timeout-, -oom-) and the script fails; replay it with BUILD_DIR/tests/fuzz/fuzz_TARGET FILE.
+# -timeout-, -oom-) and the script fails; replay it with BUILD_DIR/tests/fuzz/fuzz_TARGET FILE,
+# and once fixed keep it in tests/fuzz/regressions/TARGET/, which every run tries first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -62,10 +63,12 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 fuzz_one() {  # BUILD SECONDS TARGET
-  local build=$1 seconds=$2 target=$3 dict=()
+  local build=$1 seconds=$2 target=$3 dict=() inputs=("$1/corpus/$3" "$1/seeds/$3")
   mkdir -p "$build/corpus/$target"
   [[ -f "tests/fuzz/$target.dict" ]] && dict=(-dict="tests/fuzz/$target.dict")
-  if "$build/tests/fuzz/fuzz_$target" "$build/corpus/$target" "$build/seeds/$target" \
+  # Every input that once broke a target is run again first, with the seeds.
+  [[ -d "tests/fuzz/regressions/$target" ]] && inputs+=("tests/fuzz/regressions/$target")
+  if "$build/tests/fuzz/fuzz_$target" "${inputs[@]}" \
     -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" "${dict[@]}" \
     >"$build/fuzz-$target.log" 2>&1; then

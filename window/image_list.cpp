@@ -81,16 +81,19 @@ bool RunJpegDecode(JpegDecompressor& d, std::span<const std::uint8_t> bytes, Ima
   }
   out.Width = static_cast<int>(info->output_width);
   out.Height = static_cast<int>(info->output_height);
-  out.Pixels.resize(static_cast<std::size_t>(info->output_width) * info->output_height);
+  // The pixels grow row by row as they are decoded: a header that claims a huge picture over a
+  // short stream fails at its first missing row, before anything of its claimed size is made.
+  out.Pixels.clear();
   row.resize(static_cast<std::size_t>(info->output_width) * 3);
   while (info->output_scanline < info->output_height) {
     JSAMPROW rows[1] = {row.data()};
-    const JDIMENSION y = info->output_scanline;
     if (jpeg_read_scanlines(info, rows, 1) != 1) {
       std::snprintf(d.Errors.Message, sizeof d.Errors.Message, "stream ends early");
       return false;
     }
-    Pixel* p = out.Pixels.data() + static_cast<std::size_t>(y) * info->output_width;
+    const std::size_t at = out.Pixels.size();
+    out.Pixels.resize(at + info->output_width);
+    Pixel* p = out.Pixels.data() + at;
     for (JDIMENSION x = 0; x < info->output_width; ++x) {
       p[x] = (Pixel{row[3 * x]} << 16) | (Pixel{row[3 * x + 1]} << 8) | Pixel{row[3 * x + 2]};
     }
