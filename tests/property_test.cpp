@@ -404,6 +404,17 @@ class Script {
   std::int64_t pendingFrames_ = 0;
 };
 
+// The mix of a player's actions, as running totals out of kMixScale; what is left holds Enter.
+constexpr int kMixScale = 10000;
+constexpr int kMixTicks = 5000;      // a run of 1-3 ticks, or one in four of 1-40
+constexpr int kMixHunts = 6500;      // onto a living walker, a tick, a press
+constexpr int kMixAims = 7500;       // anywhere, far outside included
+constexpr int kMixPresses = 9300;    // one press
+constexpr int kMixBursts = 9400;     // 2-31 presses, one burst in twenty of 1000
+constexpr int kMixLosses = 9550;     // the surface lost for 1-10 ticks, one loss in five 1-200
+constexpr int kMixOtherKeys = 9990;  // any character but Enter and Esc
+constexpr int kMixEnters = 9996;     // one Enter
+
 // Plays `ticks` ticks from a fresh game and stops at the first broken invariant, writing the
 // events up to it as a replay script beside the test.
 std::string Play(Driver& game, std::uint64_t seed, std::int64_t ticks, Checker& checker) {
@@ -441,33 +452,33 @@ std::string Play(Driver& game, std::uint64_t seed, std::int64_t ticks, Checker& 
   game.TakeSounds();
   if (const std::string why = checker.Invariants(game.State()); !why.empty()) fail("creation", why);
   while (ticked < ticks && failure.empty()) {
-    const int roll = player.Roll(10000);
-    if (roll < 5000) {
+    const int roll = player.Roll(kMixScale);
+    if (roll < kMixTicks) {
       for (int n = 1 + player.Roll(player.Roll(4) == 0 ? 40 : 3); n > 0 && failure.empty(); --n)
         tick();
-    } else if (roll < 7500) {  // the crosshair moves, onto a walker more often than not
-      const auto hunted = roll < 6500 ? player.Hunt(game.State()) : std::nullopt;
+    } else if (roll < kMixAims) {  // the crosshair moves, onto a walker more often than not
+      const auto hunted = roll < kMixHunts ? player.Hunt(game.State()) : std::nullopt;
       cursor = hunted ? *hunted : player.Aim(game.State());
       game.SetCursor(cursor);
       script.Cursor(cursor);
       // The shot lands where the last frame sampled the crosshair.
       if (hunted) tick();
       if (hunted && failure.empty()) press();
-    } else if (roll < 9300) {
+    } else if (roll < kMixPresses) {
       press();
-    } else if (roll < 9400) {  // a burst: a double click, a fast finger, a thousand presses
+    } else if (roll < kMixBursts) {  // a burst: a double click, a fast finger, a thousand presses
       const int n = player.Roll(20) == 0 ? 1000 : 2 + player.Roll(30);
       for (int k = 0; k < n && failure.empty(); ++k)
         press();
-    } else if (roll < 9550) {  // the surface is lost for a while
+    } else if (roll < kMixLosses) {  // the surface is lost for a while
       const int n = 1 + player.Roll(player.Roll(5) == 0 ? 200 : 10);
       game.Lose(n);
       script.Lost(n);
       for (int k = 0; k < n && failure.empty(); ++k)
         tick();
-    } else if (roll < 9990) {
+    } else if (roll < kMixOtherKeys) {
       key(player.OtherKey());
-    } else if (roll < 9996) {
+    } else if (roll < kMixEnters) {
       key(kKeyEnter);
     } else {  // Enter held down: a restart per automatic repeat, a frame or none between
       for (int n = 2 + player.Roll(30); n > 0 && failure.empty(); --n) {
@@ -643,6 +654,10 @@ TEST(LongRun, ADayOfPlayKeepsMemoryFlatAndSoundCopiesAtTheirOverlap) {
   const std::int64_t ticks = EnvCount("KVONDACI_DAY_TICKS", 3'000);
   const std::int64_t warmUp = std::min<std::int64_t>(ticks / 10, 100'000);
   constexpr int kSegments = 10;
+  // The day's player, per tick out of kDayScale: aims, shoots 1-3 times, restarts one tick in
+  // 3000, loses the surface one tick in 1000.
+  constexpr int kDayScale = 1000, kDayAims = 150, kDayShots = 120, kDayRestart = 999,
+                kDayLoss = 998;
   // Growth allowed after warm-up: the allocator's own slack, far below a leak of a frame's draws.
   constexpr std::int64_t kFlatBytes = 4 << 20;
 
@@ -661,17 +676,17 @@ TEST(LongRun, ADayOfPlayKeepsMemoryFlatAndSoundCopiesAtTheirOverlap) {
   auto segmentStart = std::chrono::steady_clock::now();
   for (std::int64_t t = 1; t <= ticks; ++t) {
     // A player who aims, shoots in bursts, restarts now and then and loses the surface rarely.
-    const int roll = player.Roll(1000);
-    if (roll < 150) platform.cursor = player.Aim(state);
-    if (roll < 120) {
+    const int roll = player.Roll(kDayScale);
+    if (roll < kDayAims) platform.cursor = player.Aim(state);
+    if (roll < kDayShots) {
       for (int n = 1 + player.Roll(3); n > 0; --n)
         window.GameDrawMouseDown(player.Button(), {}, 0, 0);
     }
-    if (roll == 999 && player.Roll(3) == 0) {
+    if (roll == kDayRestart && player.Roll(3) == 0) {
       char enter = kKeyEnter;
       window.FormKeyPress(enter);
     }
-    if (roll == 998) parts.Draw->LoseSurface(1 + player.Roll(20));
+    if (roll == kDayLoss) parts.Draw->LoseSurface(1 + player.Roll(20));
     window.DrawTimerTimer(1);
     sound.Advance();
     if (t == warmUp) residentAfterWarmUp = Resident();
