@@ -40,7 +40,8 @@ class BackSurface final : public TSurface {
   ~BackSurface() override;
 
   // The fill is written when the pixels are next read or written, unless a draw that covers
-  // every pixel comes first (the frame's background over its black), which drops it.
+  // every pixel comes first (the frame's background over its black), which drops it. A row
+  // pointer or view taken before the fill shows the fill only once something has asked again.
   void Fill(TColor color) override;
   TCanvas& Canvas() override;
 
