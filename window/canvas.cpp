@@ -101,6 +101,17 @@ void SurfaceCanvas::Ellipse(int x1, int y1, int x2, int y2) {
       static_cast<int>(std::min<std::int64_t>(w, std::int64_t{surface_.Width()} - x1));
   const std::vector<Span>& rows = EllipseRows(w, h);
   const Span outside{w, 0};  // holds no column, and leaves the whole row to the outline
+  if (filled && pen == brush) {
+    // Outline and inside alike, as for every shot mark: one run a row.
+    for (int row = firstRow; row < lastRow; ++row) {
+      const Span& here = rows[static_cast<std::size_t>(row)];
+      const int from = std::clamp(here.Left, firstColumn, lastColumn);
+      const int to = std::clamp(here.Right, firstColumn, lastColumn);
+      Pixel* line = surface_.Row(y1 + row);
+      if (from < to) std::fill(line + (x1 + from), line + (x1 + to), pen);
+    }
+    return;
+  }
   for (int row = firstRow; row < lastRow; ++row) {
     const Span& here = rows[static_cast<std::size_t>(row)];
     const Span& above = row > 0 ? rows[static_cast<std::size_t>(row) - 1] : outside;
