@@ -10,7 +10,8 @@
 # SDL_AUDIODRIVER says otherwise.
 #
 # How: a small probe library, built here and preloaded into the game, notes with the wall clock
-# when the program was loaded, the first texture upload that holds a picture (the first frame),
+# when the program was loaded, the first texture upload or window-surface update that holds a
+# picture (the first frame),
 # the audio device SDL opened, every mouse press SDL hands to the game, every play the game
 # starts in SDL_mixer, and the start of the first mixer buffer after each play. The probe only
 # watches; the program runs unchanged. CPU comes from /proc/PID/stat (utime + stime, in clock
@@ -119,6 +120,26 @@ int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pi
     }
   }
   return NEXT(SDL_UpdateTexture)(texture, rect, pixels, pitch);
+}
+
+// Without a GPU the program presents into the window surface instead: the first update of a
+// window surface that is not all black is then the first frame.
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+  const long long t = Now();
+  SDL_Surface* surface = framePresented ? NULL : SDL_GetWindowSurface(window);
+  if (surface && surface->format->BytesPerPixel == 4) {
+    for (int y = 0; y < surface->h && !framePresented; ++y) {
+      const Uint32* row = (const Uint32*)((const Uint8*)surface->pixels + (size_t)y * (size_t)surface->pitch);
+      for (int x = 0; x < surface->w; ++x) {
+        if (row[x] & 0xFFFFFFu) {
+          framePresented = 1;
+          Note("frame %lld\n", t);
+          break;
+        }
+      }
+    }
+  }
+  return NEXT(SDL_UpdateWindowSurface)(window);
 }
 
 static void NotePress(int got, const SDL_Event* event) {
@@ -354,7 +375,7 @@ awk -v started="$started" -v own="${own_first_frame:-?}" \
   $1 == "play" { plays[++npl] = $2 }
   $1 == "mix" { mixes[++nm] = $2; mixPlay[nm] = $3; loud[nm] = $4 }
   END {
-    printf "Renderer: %s%s\n", renderer, vsync ? " (present waits for the vertical blank)" : ""
+    printf "Renderer: %s%s\n", renderer == "" ? "none (the window surface, no GPU)" : renderer, vsync ? " (present waits for the vertical blank)" : ""
     printf "First frame: %.0f ms after exec (loading %.0f ms); the program itself reports %s ms from its start\n",
       (frame - started) / 1e6, (load - started) / 1e6, own
     printf "  steps done at (ms after exec):%s frame %.0f\n", steps, (frame - started) / 1e6
