@@ -9,11 +9,11 @@
 namespace kvondaci::assets {
 namespace {
 
-constexpr std::uint32_t kBackgroundKey = 0x005C6995; // (149, 105, 92)
+constexpr std::uint32_t kBackgroundKey = 0x005C6995;  // (149, 105, 92)
 constexpr std::uint32_t kClFuchsia = 0x00FF00FF;
 constexpr std::uint32_t kClBlack = 0x00000000;
-constexpr std::uint32_t kAddKey = 0x00000100;  // (0, 1, 0); the glow is not keyed
-constexpr std::uint32_t kLogoKey = 0x00040001; // (1, 0, 4); the logo is not keyed
+constexpr std::uint32_t kAddKey = 0x00000100;   // (0, 1, 0); the glow is not keyed
+constexpr std::uint32_t kLogoKey = 0x00040001;  // (1, 0, 4); the logo is not keyed
 constexpr std::int32_t kWalkerWidth = 46;
 constexpr std::int32_t kWalkerHeight = 78;
 
@@ -36,7 +36,7 @@ WaveEntry Sound(std::string_view name, std::span<const std::uint8_t> bytes) {
   return {.Name = name, .Looped = false, .MaxPlayingCount = 0, .Wave = bytes};
 }
 
-} // namespace
+}  // namespace
 
 std::span<const ImageEntry> Images() {
   using enum PictureKind;
@@ -65,4 +65,4 @@ std::span<const WaveEntry> Waves() {
 std::span<const std::uint8_t> Icon() { return embedded::icon_ico(); }
 std::span<const std::uint8_t> Font() { return embedded::font_ttf(); }
 
-} // namespace kvondaci::assets
+}  // namespace kvondaci::assets

@@ -1,8 +1,8 @@
 // One frame: advance the game by a step and draw the whole scene afresh, in this exact order.
+#include "game/game_window.h"
+
 #include <charconv>
 #include <string_view>
-
-#include "game/game_window.h"
 
 namespace kvondaci {
 
@@ -65,7 +65,8 @@ void TGameWindow::DrawTimerTimer(int /*lagCount*/) {
   canvas.Release();
   // 8. Effects and walkers, slot by slot.
   bool allDead = true;
-  for (int i = 1; i <= kSlotCount; ++i) WalkerStep(i, allDead);
+  for (int i = 1; i <= kSlotCount; ++i)
+    WalkerStep(i, allDead);
   // 9. Wave respawn.
   if (allDead) NewGame();
   // 10. End of the game; TimeLeft only counts down while running, so it cannot pass 0.

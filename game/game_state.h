@@ -2,11 +2,11 @@
 // random source that every spawn draws from.
 #pragma once
 
+#include "game/media.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-#include "game/media.h"
 
 namespace kvondaci {
 
@@ -36,8 +36,7 @@ struct TAddEffect {
 };
 
 // Fixed slots indexed 1 to 7, as every loop over them runs.
-template <typename T>
-class TSlots {
+template <typename T> class TSlots {
  public:
   T& operator[](int i) { return slots_.at(static_cast<std::size_t>(i - 1)); }
   const T& operator[](int i) const { return slots_.at(static_cast<std::size_t>(i - 1)); }

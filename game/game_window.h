@@ -1,10 +1,10 @@
 // TGameWindow: the game window's operations and event handlers over its five components.
 #pragma once
 
-#include <memory>
-
 #include "game/game_state.h"
 #include "game/media.h"
+
+#include <memory>
 
 namespace kvondaci {
 

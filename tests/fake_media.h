@@ -1,12 +1,12 @@
 // A recording stand-in for the drawing and sound layer, so the rules can be checked call by call.
 #pragma once
 
+#include "game/game_window.h"
+
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "game/game_window.h"
 
 namespace kvondaci::testing {
 
@@ -48,7 +48,9 @@ class FakeCanvas final : public TCanvas {
   void SetBrushStyle(TBrushStyle) override {}
   void SetFontColor(TColor) override {}
   void SetFontSize(int) override {}
-  void Ellipse(int x1, int y1, int x2, int y2) override { log_.Ellipses.push_back({x1, y1, x2, y2}); }
+  void Ellipse(int x1, int y1, int x2, int y2) override {
+    log_.Ellipses.push_back({x1, y1, x2, y2});
+  }
   void TextOut(int, int, std::string_view text) override { log_.Texts.emplace_back(text); }
   void Release() override {}
 
@@ -103,15 +105,21 @@ class FakePicture final : public TPictureCollectionItem {
 
 inline std::string Lower(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 
 class FakeImageList final : public TImageList {
  public:
   explicit FakeImageList(Log& log) {
-    for (auto [name, w, h] : {std::tuple{"Background", 0, 0}, {"CUR", 0, 0}, {"kvondak01", 46, 78},
-                              {"kvsmrt", 46, 78}, {"add", 0, 0}, {"Gameover", 0, 0}, {"Logo", 0, 0}})
+    for (auto [name, w, h] : {std::tuple{"Background", 0, 0},
+                              {"CUR", 0, 0},
+                              {"kvondak01", 46, 78},
+                              {"kvsmrt", 46, 78},
+                              {"add", 0, 0},
+                              {"Gameover", 0, 0},
+                              {"Logo", 0, 0}})
       items_[Lower(name)] = std::make_unique<FakePicture>(log, name, w, h);
   }
   TPictureCollectionItem& Find(std::string_view name) override {
@@ -192,7 +200,8 @@ struct FakeGame {
     window->DrawTimerTimer(1);
   }
   void Frames(int n) {
-    for (int k = 0; k < n; ++k) Frame();
+    for (int k = 0; k < n; ++k)
+      Frame();
   }
   void ShootAt(TPoint p) {
     state.CursorX = p.X;

@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint32_t kInterval = 40;
 
 class FrameTimerTest : public ::testing::Test {
-protected:
+ protected:
   std::uint64_t now = 1000;
   FrameTimer timer{[this] { return now; }, kInterval};
 };
@@ -36,9 +36,9 @@ TEST_F(FrameTimerTest, TickComesOnceTheIntervalHasPassedWithElapsedDivIntervalAs
 
 TEST_F(FrameTimerTest, NextTickCountsFromTheMomentTheLastOneWasTaken) {
   timer.Start();
-  now += 45; // a little late
+  now += 45;  // a little late
   ASSERT_EQ(timer.TakeTick(), 1);
-  now += 39; // 84: reference + 2 intervals has passed, but not 40 ms since the tick
+  now += 39;  // 84: reference + 2 intervals has passed, but not 40 ms since the tick
   EXPECT_EQ(timer.TakeTick(), std::nullopt);
   now += 1;
   EXPECT_EQ(timer.TakeTick(), 1);
@@ -47,7 +47,7 @@ TEST_F(FrameTimerTest, NextTickCountsFromTheMomentTheLastOneWasTaken) {
 
 TEST_F(FrameTimerTest, LateIntervalsMergeIntoOneTickAndAreNeverMadeUp) {
   timer.Start();
-  now += 130; // a long frame: three intervals gone
+  now += 130;  // a long frame: three intervals gone
   EXPECT_EQ(timer.TakeTick(), 3);
   EXPECT_EQ(timer.TakeTick(), std::nullopt) << "no burst of missed ticks";
   EXPECT_EQ(timer.TimeToNextTick(), kInterval);
@@ -61,7 +61,7 @@ TEST_F(FrameTimerTest, StoppedTimerGivesNoTicksAndRestartsFromThatMoment) {
   now += 5000;
   EXPECT_EQ(timer.TakeTick(), std::nullopt);
   EXPECT_EQ(timer.TimeToNextTick(), std::nullopt) << "the loop waits without a timeout";
-  timer.Start(); // focus back: the time away is neither lag nor made up
+  timer.Start();  // focus back: the time away is neither lag nor made up
   now += 39;
   EXPECT_EQ(timer.TakeTick(), std::nullopt);
   now += 1;
@@ -82,11 +82,11 @@ TEST_F(FrameTimerTest, WaitEndsWhenTheNextTickIsDue) {
 TEST_F(FrameTimerTest, ClockWrapAndHugeGapsStayWellDefined) {
   now = std::numeric_limits<std::uint64_t>::max() - 9;
   timer.Start();
-  now = 30; // the counter wrapped: 40 ms have passed
+  now = 30;  // the counter wrapped: 40 ms have passed
   EXPECT_EQ(timer.TakeTick(), 1);
 
   timer.Start();
-  now += std::uint64_t{1} << 50; // far more intervals than a 32-bit LagCount holds
+  now += std::uint64_t{1} << 50;  // far more intervals than a 32-bit LagCount holds
   EXPECT_EQ(timer.TakeTick(), std::numeric_limits<std::int32_t>::max());
 }
 
@@ -94,5 +94,5 @@ TEST(FrameTimer, ZeroIntervalIsRefused) {
   EXPECT_THROW(FrameTimer([] { return std::uint64_t{0}; }, 0), std::invalid_argument);
 }
 
-} // namespace
-} // namespace kvondaci
+}  // namespace
+}  // namespace kvondaci

@@ -1,10 +1,9 @@
 // The rules of the game, checked call by call over a recording drawing and sound layer.
-#include <gtest/gtest.h>
+#include "tests/fake_media.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <tuple>
-
-#include "tests/fake_media.h"
 
 namespace kvondaci::testing {
 namespace {
@@ -13,7 +12,8 @@ using Spawn = std::tuple<int, int, int>;  // X, Y, Speed
 
 std::vector<Spawn> Wave(FakeGame& g) {
   std::vector<Spawn> out;
-  for (int i = 1; i <= kSlotCount; ++i) out.emplace_back(g.W(i).X, g.W(i).Y, g.W(i).Speed);
+  for (int i = 1; i <= kSlotCount; ++i)
+    out.emplace_back(g.W(i).X, g.W(i).Y, g.W(i).Speed);
   return out;
 }
 
@@ -55,7 +55,8 @@ TEST(NewGame, CreationSpawnsTheFirstWaveThenEnterAndRespawnTheSecond) {
 
   FakeGame byWave;
   byWave.Frames(30);
-  for (int i = 1; i <= kSlotCount; ++i) byWave.W(i).ImageName = "kvsmrt";
+  for (int i = 1; i <= kSlotCount; ++i)
+    byWave.W(i).ImageName = "kvsmrt";
   byWave.Frame();
   EXPECT_EQ(Wave(byWave), kSecondWave);
 }
@@ -75,7 +76,8 @@ TEST(NewGame, EnterMidGameRestartsButKeepsMarksRingAndPulse) {
   EXPECT_EQ(g.state.Holes[1], (TPoint{301, 301}));
   EXPECT_EQ(g.state.OverAlpha, 130);
   EXPECT_TRUE(g.state.OverRising);
-  for (int i = 1; i <= kSlotCount; ++i) EXPECT_EQ(g.E(i).Alpha, 10);
+  for (int i = 1; i <= kSlotCount; ++i)
+    EXPECT_EQ(g.E(i).Alpha, 10);
 }
 
 TEST(Flash, DrawsTwentyFiveTimesGrowingAndTheWalkerShowsInTheLast) {
@@ -283,7 +285,8 @@ TEST(Holes, RingOf500WrapsAndEverySlotIsDrawnEachFrame) {
   g.Frame();
   ASSERT_EQ(g.log.Ellipses.size(), static_cast<std::size_t>(kHoleCount));
   EXPECT_EQ(g.log.Ellipses[0], (TRect{0, 0, 7, 7}));  // unwritten slots draw at the corner
-  for (int k = 0; k < kHoleCount; ++k) g.ShootAt({k, 1});
+  for (int k = 0; k < kHoleCount; ++k)
+    g.ShootAt({k, 1});
   EXPECT_EQ(g.state.HoleIndex, kHoleCount);
   g.ShootAt({-5, 9});
   EXPECT_EQ(g.state.HoleIndex, 1);
@@ -340,9 +343,12 @@ TEST(Frame, GameOverPulseRunsFromMinus10AndBimsAtEachTop) {
     g.log.Sounds.clear();
   }
   std::vector<int> expected;
-  for (int a = -10; a <= 260; a += 10) expected.push_back(a);
-  for (int a = 250; a >= 50; a -= 10) expected.push_back(a);
-  for (int a = 60; a <= 260; a += 10) expected.push_back(a);
+  for (int a = -10; a <= 260; a += 10)
+    expected.push_back(a);
+  for (int a = 250; a >= 50; a -= 10)
+    expected.push_back(a);
+  for (int a = 60; a <= 260; a += 10)
+    expected.push_back(a);
   EXPECT_EQ(strengths, expected);
   EXPECT_EQ(bimFrames, (std::vector<int>{28, 28 + 42}));
 }
@@ -390,7 +396,8 @@ TEST(Frame, AMissingPictureAbandonsTheFrameAndKeepsWhatChangedBefore) {
 TEST(Keys, EscClosesOnceShowingTheCursorAgainAndOtherKeysDoNothing) {
   FakeGame g;
   const TGameState before = g.state;
-  for (int code : {0, 9, 10, 32, 97, 255}) g.Key(static_cast<char>(code));
+  for (int code : {0, 9, 10, 32, 97, 255})
+    g.Key(static_cast<char>(code));
   EXPECT_EQ(Wave(g), kFirstWave);
   EXPECT_EQ(g.state.RandomState, before.RandomState);
   EXPECT_FALSE(g.window->Closed());

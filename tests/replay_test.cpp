@@ -1,24 +1,23 @@
 // The replay tool: its script language, its errors and the trace it prints.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
+#include "tools/replay_script.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
-
-#include "tools/replay_script.h"
 
 namespace kvondaci::replay {
 namespace {
 
 TEST(ReplayScript, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
-  const auto c = ParseScript(
-      "# a game\n\ncursor -5 700\t# outside\nframes 3\nframe\npress\npress right\n"
-      "press middle\nkey 13\nlost 2\n  \r\n");
+  const auto c =
+      ParseScript("# a game\n\ncursor -5 700\t# outside\nframes 3\nframe\npress\npress right\n"
+                  "press middle\nkey 13\nlost 2\n  \r\n");
   ASSERT_EQ(c.size(), 8u);
   EXPECT_EQ(c[0].Kind, CommandKind::Cursor);
   EXPECT_EQ(c[0].A, -5);
@@ -85,10 +84,12 @@ ReplayRun Replay(const std::string& script, const std::string& extraArgs = "") {
   FILE* pipe = ::popen(cmd.c_str(), "r");
   std::string out;
   char buf[65536];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+    out.append(buf, n);
   run.exitCode = WEXITSTATUS(::pclose(pipe));
   std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
+  for (std::string line; std::getline(lines, line);)
+    run.lines.push_back(line);
   std::ifstream errIn(dir / "err");
   run.err.assign(std::istreambuf_iterator<char>(errIn), {});
   return run;
@@ -114,20 +115,20 @@ TEST(ReplayTool, TraceLinesHaveTheirKeysInOrder) {
   ASSERT_EQ(run.lines.size(), 2u);
   std::vector<std::string> keys;
   const std::regex key("\"([A-Za-z]+)\":");
-  for (std::sregex_iterator it(run.lines[0].begin(), run.lines[0].end(), key), end; it != end;
-       ++it)
+  for (std::sregex_iterator it(run.lines[0].begin(), run.lines[0].end(), key), end; it != end; ++it)
     keys.push_back((*it)[1].str());
-  const std::vector<std::string> walker = {"X",          "Y",          "LastFrame", "Frame",
-                                           "ImageName",  "FrameDelay", "DelayCount", "HitRect",
-                                           "Speed",      "Active"};
+  const std::vector<std::string> walker = {"X",         "Y",          "LastFrame",  "Frame",
+                                           "ImageName", "FrameDelay", "DelayCount", "HitRect",
+                                           "Speed",     "Active"};
   const std::vector<std::string> effect = {"X", "Y", "Alpha", "HalfWidth", "HalfHeight"};
-  std::vector<std::string> expected = {"Tick",      "Event",    "Drawn",     "Closed",
-                                       "Score",     "TimeLeft", "IsGameOver", "OverAlpha",
-                                       "OverRising", "HoleIndex", "CursorX",  "CursorY",
-                                       "RandomState", "Walkers"};
-  for (int i = 0; i < 7; ++i) expected.insert(expected.end(), walker.begin(), walker.end());
+  std::vector<std::string> expected = {
+      "Tick",      "Event",      "Drawn",     "Closed",  "Score",   "TimeLeft",    "IsGameOver",
+      "OverAlpha", "OverRising", "HoleIndex", "CursorX", "CursorY", "RandomState", "Walkers"};
+  for (int i = 0; i < 7; ++i)
+    expected.insert(expected.end(), walker.begin(), walker.end());
   expected.push_back("AddEffects");
-  for (int i = 0; i < 7; ++i) expected.insert(expected.end(), effect.begin(), effect.end());
+  for (int i = 0; i < 7; ++i)
+    expected.insert(expected.end(), effect.begin(), effect.end());
   expected.insert(expected.end(), {"Sounds", "Surface"});
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(Field(run.lines[0], "Event"), "\"create\"");
@@ -155,8 +156,7 @@ TEST(ReplayTool, AGameIsExactly1000DrawnFramesAndLostTicksDoNotCount) {
 }
 
 TEST(ReplayTool, PressAndKeyLinesAndEscEndsTheRun) {
-  const ReplayRun run =
-      Replay("cursor 300 320\nframe\npress right\nkey 13\nkey 27\nframes 5\n");
+  const ReplayRun run = Replay("cursor 300 320\nframe\npress right\nkey 13\nkey 27\nframes 5\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_EQ(run.lines.size(), 5u);
   EXPECT_EQ(Field(run.lines[2], "Event"), "\"press\"");
@@ -170,8 +170,8 @@ TEST(ReplayTool, PressAndKeyLinesAndEscEndsTheRun) {
 }
 
 TEST(ReplayTool, WritesAPngOfEveryDrawnTick) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("kvd-png-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("kvd-png-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const ReplayRun run = Replay("frame\nlost 1\nframes 2\n", "--png " + dir.string());

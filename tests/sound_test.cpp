@@ -216,7 +216,7 @@ TEST(ParseWave, EveryTruncationIsAnError) {
 
 // Copies play until the test marks them finished.
 class FakeSoundDevice final : public SoundDevice {
-public:
+ public:
   explicit FakeSoundDevice(bool started = true) : started_(started) {}
   bool Started() const override { return started_; }
   SoundId Prepare(std::string_view name, const WaveData&) override {
@@ -241,12 +241,12 @@ public:
   std::vector<bool> playing;
   std::vector<CopyId> starts;
 
-private:
+ private:
   bool started_;
 };
 
 class SoundItems : public ::testing::Test {
-protected:
+ protected:
   Bytes blip_ = MakeWave(1, 22050, 8, TenSamples8());
   std::vector<assets::WaveEntry> entries_ = {{"9mm", false, 0, blip_}, {"magie", false, 0, blip_}};
 };
@@ -260,12 +260,12 @@ TEST_F(SoundItems, FinishedCopyIsReusedInCreationOrderElseANewOne) {
   EXPECT_EQ(device.starts, (std::vector<int>{0, 1, 2}));
   device.Finish(2);
   device.Finish(0);
-  magie.Play(false); // the first finished in creation order
-  magie.Play(false); // the other finished one
-  magie.Play(false); // none finished: a new copy
+  magie.Play(false);  // the first finished in creation order
+  magie.Play(false);  // the other finished one
+  magie.Play(false);  // none finished: a new copy
   EXPECT_EQ(device.starts, (std::vector<int>{0, 1, 2, 0, 2, 3}));
   EXPECT_EQ(magie.CopyCount(), 4);
-  EXPECT_EQ(device.copyOwner, (std::vector<int>{1, 1, 1, 1})); // all of "magie"'s sound
+  EXPECT_EQ(device.copyOwner, (std::vector<int>{1, 1, 1, 1}));  // all of "magie"'s sound
 }
 
 // The copies kept grow to the largest number that ever sounded at once, and no further.
@@ -327,12 +327,12 @@ TEST_F(SoundItems, RecordingDeviceNotesNamesInOrder) {
   EXPECT_EQ(recorder.TakePlayed(),
             (std::vector<std::string>{"magie", "9mm", "Bim", "magie", "magie"}));
   EXPECT_TRUE(recorder.TakePlayed().empty());
-  EXPECT_EQ(list.Item("magie").CopyCount(), 1); // never playing: the one copy is reused
+  EXPECT_EQ(list.Item("magie").CopyCount(), 1);  // never playing: the one copy is reused
 }
 
 TEST_F(SoundItems, LookupIgnoresCaseAndNamesTheMissingSound) {
   entries_.push_back({"GameOver", false, 0, blip_});
-  entries_.push_back({"gameover", false, 0, blip_}); // the first of a case-blind pair wins
+  entries_.push_back({"gameover", false, 0, blip_});  // the first of a case-blind pair wins
   FakeSoundDevice device;
   WaveList list(entries_, device);
   EXPECT_EQ(list.Count(), 4);
@@ -369,7 +369,7 @@ TEST_F(SoundItems, MalformedSoundNamesItsItem) {
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
-public:
+ public:
   ScopedEnv(const char* name, const std::string& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     setenv(name, value.c_str(), 1);
@@ -384,7 +384,7 @@ public:
     }
   }
 
-private:
+ private:
   const char* name_;
   std::optional<std::string> old_;
 };
@@ -421,7 +421,7 @@ std::vector<std::int16_t> ReadCapture(const std::filesystem::path& path) {
 
 TEST(Mixer, DiskDriverCapturesTheFixtureAtFullVolume) {
   constexpr std::int16_t kAmplitude = 12000;
-  constexpr int kFrames = 441; // 10 ms at 44100 Hz
+  constexpr int kFrames = 441;  // 10 ms at 44100 Hz
   const auto capture = TempPath("capture.raw");
   {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
@@ -439,10 +439,10 @@ TEST(Mixer, DiskDriverCapturesTheFixtureAtFullVolume) {
     item.Play(false);
     EXPECT_EQ(Mix_Playing(0), 1) << "the chunk is on its channel as Play returns";
     ASSERT_TRUE(WaitUntilSilent());
-    item.Play(false); // the finished copy plays again
+    item.Play(false);  // the finished copy plays again
     EXPECT_EQ(item.CopyCount(), 1);
     ASSERT_TRUE(WaitUntilSilent());
-    device.reset(); // as the game does: the device goes before the list
+    device.reset();  // as the game does: the device goes before the list
   }
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   const auto samples = ReadCapture(capture);
@@ -460,9 +460,9 @@ TEST(Mixer, DiskDriverCapturesTheFixtureAtFullVolume) {
 }
 
 TEST(Mixer, OverlappingPlaysAllGetChannels) {
-  constexpr int kOverlaps = 40; // more than the channels made at the start
+  constexpr int kOverlaps = 40;  // more than the channels made at the start
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-  const Bytes longSound = MakeWave(1, 22050, 8, Bytes(22050 * 5, 0xC0)); // 5 s
+  const Bytes longSound = MakeWave(1, 22050, 8, Bytes(22050 * 5, 0xC0));  // 5 s
   const std::vector<assets::WaveEntry> entries = {{"long", false, 0, longSound},
                                                   {"short", false, 0, longSound}};
   auto device = OpenMixerOrSilent();
@@ -515,8 +515,8 @@ TEST(Mixer, PreparesTheBuiltInSounds) {
 TEST(Mixer, DeviceThatCannotOpenGivesSilence) {
   const auto noDir = TempPath("no-such-dir") / "capture.raw";
   const std::vector<std::pair<const char*, std::string>> cases = {
-      {"nonexistent", ""},       // no such driver: the subsystem does not start
-      {"disk", noDir.string()}}; // the driver starts, its device cannot open
+      {"nonexistent", ""},        // no such driver: the subsystem does not start
+      {"disk", noDir.string()}};  // the driver starts, its device cannot open
   const Bytes blip = MakeWave(1, 22050, 8, TenSamples8());
   const std::vector<assets::WaveEntry> entries = {{"9mm", false, 0, blip}};
   for (const auto& [name, file] : cases) {
@@ -531,5 +531,5 @@ TEST(Mixer, DeviceThatCannotOpenGivesSilence) {
   }
 }
 
-} // namespace
-} // namespace kvondaci
+}  // namespace
+}  // namespace kvondaci

@@ -2,13 +2,13 @@
 // device, the cursor set from outside. Used by the replay tool, tests and benchmarks.
 #pragma once
 
+#include "game/game_window.h"
+#include "window/components.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "game/game_window.h"
-#include "window/components.h"
 
 namespace kvondaci {
 

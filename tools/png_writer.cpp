@@ -1,20 +1,20 @@
 // A minimal PNG encoder over zlib: one IHDR, one IDAT, one IEND.
 #include "tools/png_writer.h"
 
-#include <zlib.h>
-
 #include <array>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
+#include <zlib.h>
 
 namespace kvondaci {
 
 namespace {
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
 void PutChunk(std::vector<std::uint8_t>& out, const char type[4],

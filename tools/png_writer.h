@@ -1,9 +1,9 @@
 // Writes a back surface as an 8-bit RGB PNG.
 #pragma once
 
-#include <string>
-
 #include "window/surface.h"
+
+#include <string>
 
 namespace kvondaci {
 

@@ -1,5 +1,9 @@
 // kvondaci-replay [--png DIR] SCRIPT: runs the real game headless from a script and prints a
 // JSON Lines trace of every tick, press and key.
+#include "tools/headless_game.h"
+#include "tools/png_writer.h"
+#include "tools/replay_script.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,10 +11,6 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-
-#include "tools/headless_game.h"
-#include "tools/png_writer.h"
-#include "tools/replay_script.h"
 
 namespace {
 
@@ -77,28 +77,28 @@ int main(int argc, char** argv) {
     out << TraceLine(game, "create", false, game.TakeSounds()) << '\n';
     for (const replay::Command& c : commands) {
       switch (c.Kind) {
-        case replay::CommandKind::Cursor:
-          game.SetCursor({c.A, c.B});
-          break;
-        case replay::CommandKind::Lost:
-          game.Lose(c.A);
-          break;
-        case replay::CommandKind::Frames:
-          for (std::int32_t n = 0; n < c.A; ++n) {
-            const bool drawn = game.Tick();
-            out << TraceLine(game, "tick", drawn, game.TakeSounds()) << '\n';
-            if (drawn && !pngDir.empty()) WritePng(TickPngPath(pngDir, game.Ticks()), game.Surface());
-          }
-          break;
-        case replay::CommandKind::Press:
-          game.Press(c.Button);
-          out << TraceLine(game, "press", false, game.TakeSounds()) << '\n';
-          break;
-        case replay::CommandKind::Key:
-          game.Key(c.A);
-          out << TraceLine(game, "key", false, game.TakeSounds()) << '\n';
-          if (c.A == kKeyEsc) return 0;
-          break;
+      case replay::CommandKind::Cursor:
+        game.SetCursor({c.A, c.B});
+        break;
+      case replay::CommandKind::Lost:
+        game.Lose(c.A);
+        break;
+      case replay::CommandKind::Frames:
+        for (std::int32_t n = 0; n < c.A; ++n) {
+          const bool drawn = game.Tick();
+          out << TraceLine(game, "tick", drawn, game.TakeSounds()) << '\n';
+          if (drawn && !pngDir.empty()) WritePng(TickPngPath(pngDir, game.Ticks()), game.Surface());
+        }
+        break;
+      case replay::CommandKind::Press:
+        game.Press(c.Button);
+        out << TraceLine(game, "press", false, game.TakeSounds()) << '\n';
+        break;
+      case replay::CommandKind::Key:
+        game.Key(c.A);
+        out << TraceLine(game, "key", false, game.TakeSounds()) << '\n';
+        if (c.A == kKeyEsc) return 0;
+        break;
       }
     }
     out.flush();

@@ -14,9 +14,11 @@ std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+      ++i;
     std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r')
+      ++j;
     if (j > i) words.push_back(line.substr(i, j - i));
     i = j;
   }
@@ -31,8 +33,8 @@ std::int32_t Integer(std::string_view word, int line, std::string_view what, std
   if (!word.empty() && word.front() == '+') ++first;
   const auto [end, ec] = std::from_chars(first, last, value);
   if (ec != std::errc() || end != last || first == last) {
-    throw ScriptError(line, std::string(what) + " must be an integer, got '" + std::string(word) +
-                                "'");
+    throw ScriptError(line,
+                      std::string(what) + " must be an integer, got '" + std::string(word) + "'");
   }
   if (value < min || value > max) {
     throw ScriptError(line, std::string(what) + " " + std::string(word) + " is out of range " +
@@ -97,8 +99,8 @@ std::vector<Command> ParseScript(std::string_view text) {
         } else if (w[1] == "middle") {
           c.Button = TMouseButton::Middle;
         } else {
-          throw ScriptError(lineNo, "unknown button '" + std::string(w[1]) +
-                                        "' (left, right or middle)");
+          throw ScriptError(lineNo,
+                            "unknown button '" + std::string(w[1]) + "' (left, right or middle)");
         }
       }
     } else if (w[0] == "key") {

@@ -1,13 +1,13 @@
 // The replay script: one command a line, read and checked whole before anything runs.
 #pragma once
 
+#include "game/media.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "game/media.h"
 
 namespace kvondaci::replay {
 
@@ -23,8 +23,7 @@ struct Command {
 // A malformed line: "LINE: message" is prefixed with the script's name by the caller.
 class ScriptError : public std::runtime_error {
  public:
-  ScriptError(int line, const std::string& message)
-      : std::runtime_error(message), line_(line) {}
+  ScriptError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
   int Line() const { return line_; }
 
  private:

@@ -2,12 +2,12 @@
 // the image list to the drawing area, the sound list to the sound device.
 #pragma once
 
-#include <memory>
-
 #include "game/game_window.h"
 #include "window/draw_area.h"
 #include "window/image_list.h"
 #include "window/wave_list.h"
+
+#include <memory>
 
 namespace kvondaci {
 

@@ -38,4 +38,4 @@ std::optional<std::uint64_t> FrameTimer::TimeToNextTick() const {
   return elapsed >= intervalMs_ ? 0 : intervalMs_ - elapsed;
 }
 
-} // namespace kvondaci
+}  // namespace kvondaci

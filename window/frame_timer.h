@@ -9,7 +9,7 @@
 namespace kvondaci {
 
 class FrameTimer {
-public:
+ public:
   // Milliseconds of a monotonic clock; 64 bits, so the arithmetic never meets a wrap.
   using Clock = std::function<std::uint64_t()>;
 
@@ -27,11 +27,11 @@ public:
   // then waits for an event without a timeout).
   std::optional<std::uint64_t> TimeToNextTick() const;
 
-private:
+ private:
   Clock clock_;
   std::uint64_t intervalMs_;
   std::uint64_t reference_ = 0;
   bool running_ = false;
 };
 
-} // namespace kvondaci
+}  // namespace kvondaci

@@ -26,7 +26,7 @@ constexpr int kInitialVoices = 16;
 
 // SDL counts the inits of a subsystem: this one is undone by its own quit.
 class AudioSubsystem {
-public:
+ public:
   AudioSubsystem() = default;
   AudioSubsystem(const AudioSubsystem&) = delete;
   AudioSubsystem& operator=(const AudioSubsystem&) = delete;
@@ -34,7 +34,7 @@ public:
 };
 
 class OpenedMixer {
-public:
+ public:
   OpenedMixer() = default;
   OpenedMixer(const OpenedMixer&) = delete;
   OpenedMixer& operator=(const OpenedMixer&) = delete;
@@ -93,7 +93,7 @@ std::vector<Uint8> ToDeviceFormat(std::string_view name, const WaveData& wave,
 }
 
 class MixerSoundDevice final : public SoundDevice {
-public:
+ public:
   MixerSoundDevice(std::unique_ptr<AudioSubsystem> audio, std::unique_ptr<OpenedMixer> mixer,
                    DeviceFormat format)
       : audio_(std::move(audio)), mixer_(std::move(mixer)), format_(format) {}
@@ -157,16 +157,16 @@ public:
     }
   }
 
-private:
+ private:
   // Destroyed in reverse order: the sounds before the mixer, the mixer before the subsystem.
   std::unique_ptr<AudioSubsystem> audio_;
   std::unique_ptr<OpenedMixer> mixer_;
   DeviceFormat format_;
   std::vector<PreparedSound> sounds_;
-  std::vector<SoundId> copySound_; // by channel
+  std::vector<SoundId> copySound_;  // by channel
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<SoundDevice> OpenMixerOrSilent() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::make_unique<SilentSoundDevice>();
@@ -183,4 +183,4 @@ std::unique_ptr<SoundDevice> OpenMixerOrSilent() {
   return std::make_unique<MixerSoundDevice>(std::move(audio), std::move(mixer), format);
 }
 
-} // namespace kvondaci
+}  // namespace kvondaci

@@ -12,8 +12,8 @@ namespace kvondaci {
 
 namespace {
 
-constexpr std::size_t kRiffHeaderSize = 12; // "RIFF", count, "WAVE"
-constexpr std::size_t kChunkHeaderSize = 8; // id, count
+constexpr std::size_t kRiffHeaderSize = 12;  // "RIFF", count, "WAVE"
+constexpr std::size_t kChunkHeaderSize = 8;  // id, count
 constexpr std::size_t kPcmFormatSize = 16;
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr int kMaxChannels = 2;
@@ -99,7 +99,7 @@ WaveData CheckedWave(const PcmFormat& f, std::span<const std::uint8_t> samples) 
   return {static_cast<int>(f.SampleRate), f.Channels, f.BitsPerSample, samples};
 }
 
-} // namespace
+}  // namespace
 
 WaveData ParseWave(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kRiffHeaderSize) {
@@ -182,14 +182,14 @@ WaveItem::WaveItem(const assets::WaveEntry& entry, SoundDevice& device)
 }
 
 void WaveItem::Play(bool) {
-  if (sound_ < 0) return; // no device: nothing sounds and nothing is reported
+  if (sound_ < 0) return;  // no device: nothing sounds and nothing is reported
   SoundDevice::CopyId copy = -1;
   const auto finished =
       std::find_if(copies_.begin(), copies_.end(), [&](auto c) { return !device_.Playing(c); });
   if (finished != copies_.end()) {
     copy = *finished;
   } else if (maxPlayingCount_ > 0 && CopyCount() >= maxPlayingCount_) {
-    copy = copies_.front(); // at the limit the oldest copy starts over
+    copy = copies_.front();  // at the limit the oldest copy starts over
   } else {
     copy = device_.NewCopy(sound_);
     copies_.push_back(copy);
@@ -214,4 +214,4 @@ WaveItem& WaveList::Item(std::string_view name) {
   return *found->second;
 }
 
-} // namespace kvondaci
+}  // namespace kvondaci

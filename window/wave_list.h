@@ -20,7 +20,7 @@ struct WaveData {
   int SampleRate = 0;
   int Channels = 0;
   int BitsPerSample = 0;
-  std::span<const std::uint8_t> Samples; // points into the file's bytes
+  std::span<const std::uint8_t> Samples;  // points into the file's bytes
 };
 
 // Throws std::runtime_error with a clear message for a malformed file. Chunks other than "fmt "
@@ -29,7 +29,7 @@ WaveData ParseWave(std::span<const std::uint8_t> bytes);
 
 // GameSound. A copy is one playback voice that belongs to one sound item.
 class SoundDevice : public TComponent {
-public:
+ public:
   using SoundId = int;
   using CopyId = int;
   // False when there is no device: the items then get no copies and every play does nothing.
@@ -50,7 +50,7 @@ std::unique_ptr<SoundDevice> OpenMixerOrSilent();
 // No device. With `record` it is started, notes every play by name and never reports a copy
 // as playing, for tests and the replay tool.
 class SilentSoundDevice final : public SoundDevice {
-public:
+ public:
   explicit SilentSoundDevice(bool record = false) : record_(record) {}
   bool Started() const override { return record_; }
   SoundId Prepare(std::string_view name, const WaveData& wave) override;
@@ -60,7 +60,7 @@ public:
   // The names played since the last call, in order.
   std::vector<std::string> TakePlayed();
 
-private:
+ private:
   bool record_;
   std::vector<std::string> names_;
   std::vector<SoundId> copyOwner_;
@@ -68,7 +68,7 @@ private:
 };
 
 class WaveItem final : public TWaveCollectionItem {
-public:
+ public:
   // Parses the sound (a malformed one throws, naming the item) and prepares it when the device
   // has started. Never calls the device after construction but in Play: the device may go first.
   WaveItem(const assets::WaveEntry& entry, SoundDevice& device);
@@ -81,7 +81,7 @@ public:
   // 0 is no limit; a negative stored count is taken as 0.
   int MaxPlayingCount() const { return maxPlayingCount_; }
 
-private:
+ private:
   assets::WaveEntry entry_;
   SoundDevice& device_;
   WaveData wave_;
@@ -91,16 +91,16 @@ private:
 };
 
 class WaveList final : public TWaveList {
-public:
+ public:
   // Parses every sound (a malformed one throws, naming the item) and prepares it on the device.
   WaveList(std::span<const assets::WaveEntry> entries, SoundDevice& device);
   TWaveCollectionItem& Find(std::string_view name) override;
-  WaveItem& Item(std::string_view name); // as Find, with the concrete type
+  WaveItem& Item(std::string_view name);  // as Find, with the concrete type
   int Count() const { return static_cast<int>(items_.size()); }
 
-private:
+ private:
   std::vector<std::unique_ptr<WaveItem>> items_;
   std::unordered_map<std::string, WaveItem*> byLowerName_;
 };
 
-} // namespace kvondaci
+}  // namespace kvondaci
