@@ -78,8 +78,8 @@ void TGameWindow::DrawTimerTimer(int /*lagCount*/) {
   s_.CursorX = cursor.X;
   s_.CursorY = cursor.Y;
   // 13. Crosshair.
-  GameImageList().Find("CUR").Draw(surface, s_.CursorX - kCrosshairHotSpot,
-                                   s_.CursorY - kCrosshairHotSpot, 0);
+  GameImageList().Find("CUR").Draw(surface, ClampedAdd(s_.CursorX, -kCrosshairHotSpot),
+                                   ClampedAdd(s_.CursorY, -kCrosshairHotSpot), 0);
   // 14. Present.
   GameDraw().Flip();
 }
@@ -89,7 +89,7 @@ void TGameWindow::DrawHoles(TCanvas& canvas) {
   for (const TPoint& hole : s_.Holes) {
     canvas.SetPenColor(kBlack);
     canvas.SetBrushColor(kBlack);  // also makes the brush solid after the texts left it clear
-    canvas.Ellipse(hole.X, hole.Y, hole.X + kHoleSize, hole.Y + kHoleSize);
+    canvas.Ellipse(hole.X, hole.Y, ClampedAdd(hole.X, kHoleSize), ClampedAdd(hole.Y, kHoleSize));
   }
 }
 

@@ -2,6 +2,7 @@
 #include "tests/fake_media.h"
 
 #include <algorithm>
+#include <limits>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -267,6 +268,21 @@ TEST(Shot, LandsWhereTheLastFrameSampledTheCursor) {
   ASSERT_EQ(cur.size(), 1u);
   EXPECT_EQ(cur[0].X, 200 - 17);
   EXPECT_EQ(cur[0].Y, 250 - 17);
+}
+
+TEST(Shot, CursorAtTheEndsOfTheIntegerRangeStaysFarOutside) {
+  FakeGame g;
+  constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+  g.platform.cursor = {kMin, kMax};
+  g.Frame();
+  const auto cur = g.log.DrawsOf("CUR");
+  ASSERT_EQ(cur.size(), 1u);
+  EXPECT_EQ(cur[0].X, kMin);
+  EXPECT_EQ(cur[0].Y, kMax - 17);
+  g.window->GameDrawMouseDown(TMouseButton::Left, {}, 0, 0);
+  g.Frame();
+  EXPECT_EQ(g.log.Ellipses[0], (TRect{kMin, kMax, kMin + 7, kMax}));
 }
 
 TEST(Shot, IsIgnoredDuringGameOver) {

@@ -169,6 +169,14 @@ TEST(ReplayTool, PressAndKeyLinesAndEscEndsTheRun) {
   EXPECT_EQ(Field(run.lines[4], "Tick"), "1");
 }
 
+TEST(ReplayTool, CursorsAtTheEndsOfTheIntegerRangeRunCleanly) {
+  const ReplayRun run = Replay("cursor -2147483648 2147483647\nframe\npress\n"
+                               "cursor 2147483647 -2147483648\nframe\npress\nframe\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.lines.size(), 6u);
+  EXPECT_TRUE(run.err.empty()) << run.err;  // sanitizer builds report here
+}
+
 TEST(ReplayTool, WritesAPngOfEveryDrawnTick) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("kvd-png-" + std::to_string(::getpid()));
