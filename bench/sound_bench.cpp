@@ -107,12 +107,12 @@ DeviceSpec QuerySpec() {
 }
 
 void ReportBuffer(benchmark::State& state, const MixProbe& probe) {
-  const DeviceSpec spec = QuerySpec();
-  if (spec.Rate == 0 || spec.BytesPerFrame == 0) return;
-  const double frames = static_cast<double>(probe.BufferBytes.load()) / spec.BytesPerFrame;
+  const DeviceSpec format = QuerySpec();
+  if (format.Rate == 0 || format.BytesPerFrame == 0) return;
+  const double frames = static_cast<double>(probe.BufferBytes.load()) / format.BytesPerFrame;
   state.counters["buffer_frames"] = frames;
-  state.counters["buffer_ms"] = frames * 1000.0 / spec.Rate;
-  state.counters["rate_hz"] = spec.Rate;
+  state.counters["buffer_ms"] = frames * 1000.0 / format.Rate;
+  state.counters["rate_hz"] = format.Rate;
 }
 
 // Mixing with `voices` copies of "magie" sounding at once, on SDL's disk driver writing to
@@ -163,10 +163,10 @@ void MixVoices(benchmark::State& state, int voices) {
   }
   Mix_HaltChannel(-1);
   ReportBuffer(state, probe);
-  const DeviceSpec spec = QuerySpec();
-  if (state.iterations() > 0 && spec.Rate > 0 && spec.BytesPerFrame > 0) {
+  const DeviceSpec format = QuerySpec();
+  if (state.iterations() > 0 && format.Rate > 0 && format.BytesPerFrame > 0) {
     const double bufferSeconds =
-        static_cast<double>(probe.BufferBytes.load()) / spec.BytesPerFrame / spec.Rate;
+        static_cast<double>(probe.BufferBytes.load()) / format.BytesPerFrame / format.Rate;
     // The share of one core that mixing takes while the sounds play in real time.
     state.counters["core_pct"] =
         100.0 * total / static_cast<double>(state.iterations()) / bufferSeconds;
