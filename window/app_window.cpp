@@ -99,7 +99,8 @@ TShiftState ShiftAt(const SDL_MouseButtonEvent& event) {
 
 }  // namespace
 
-Application::Application(std::string title) : title_(std::move(title)) {
+Application::Application(std::string title, ComponentFactory makeComponents)
+    : title_(std::move(title)), makeComponents_(std::move(makeComponents)) {
   const char* trace = std::getenv(kTraceStartupVariable);
   traceStartup_ = trace != nullptr && *trace != '\0';
 }
@@ -137,8 +138,8 @@ int Application::Run() {
   // 2. The window object with its components, not yet shown.
   if (!CreateGameWindow()) return EXIT_FAILURE;
   try {
-    game_ = std::make_unique<TGameWindow>(state_, MakeGameComponents(std::move(sound), parts_),
-                                          platform_);
+    game_ =
+        std::make_unique<TGameWindow>(state_, makeComponents_(std::move(sound), parts_), platform_);
     // 3. The timer runs from here on; no tick comes before the loop.
     const TDrawTimer& settings = game_->DrawTimer();
     timer_.emplace(SDL_GetTicks64, static_cast<std::uint32_t>(std::max(settings.Interval, 0)));

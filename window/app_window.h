@@ -10,6 +10,7 @@
 #include "window/components.h"
 #include "window/frame_timer.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,8 +19,13 @@ namespace kvondaci {
 
 class Application {
  public:
-  // `title` heads the error boxes.
-  explicit Application(std::string title);
+  // Builds the game window's components over the opened sound device and fills in `parts`.
+  using ComponentFactory =
+      std::function<TGameComponents(std::unique_ptr<SoundDevice> sound, MediaParts& parts)>;
+
+  // `title` heads the error boxes; `makeComponents` builds the components, the built-in ones
+  // unless a test program gives its own.
+  explicit Application(std::string title, ComponentFactory makeComponents = MakeGameComponents);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -46,6 +52,7 @@ class Application {
   void ShowError(const char* message);
 
   std::string title_;
+  ComponentFactory makeComponents_;
   SdlVideo video_;
   // The game state lives once for the whole program, longer than the window.
   TGameState state_;

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # End-to-end test of the real program under Xvfb: window, crosshair, shots, frame timer and
-# focus, sound, the error box of a missing drawing device, and exit codes.
+# focus, sound, the error boxes of a missing drawing device and of an error inside a handler, and
+# exit codes.
 #
 #   window_test.sh KVONDACI MODE
 #
 # MODE: play (disk audio: the whole game through), no-audio (an audio driver that cannot open),
-# no-renderer (the drawing device cannot start), no-display (no X server at all).
+# no-renderer (the drawing device cannot start), no-display (no X server at all), handler-error
+# (KVONDACI is the test program kvondaci-faulty, whose shot sound is missing).
 # The error box needs the X server's core fonts (xfonts-base).
 # Each run starts its own Xvfb on a free display and leaves nothing behind on any path.
 set -uo pipefail
 
 readonly game_bin=$1
 readonly mode=$2
-readonly kTimeLimit=50            # seconds for the whole run, below CTest's own timeout
+# Seconds for the whole run, below CTest's own timeout; the error-box run is a short one.
+if [[ $mode == handler-error ]]; then readonly kTimeLimit=20; else readonly kTimeLimit=50; fi
 readonly kClientWidth=613
 readonly kClientHeight=360
 readonly kWindowLeft=194
@@ -21,6 +24,14 @@ readonly kCrosshairHotSpot=17     # the crosshair is drawn at the cursor minus 1
 readonly kRedDotFirst=18          # its 2 × 2 red dot lies at picture pixels 18 and 19
 readonly kTimeText="5 340 80 20"  # left top width height of "Čas: NN"
 readonly kParking=(560 300)       # where the pointer waits, away from every spot looked at
+
+# The error boxes' title: the program file's name without its folder, cut before its first ".",
+# every letter after the first in lower case.
+box_title=${game_bin##*/}
+box_title=${box_title%%.*}
+rest=${box_title:1}
+readonly box_title="${box_title:0:1}${rest,,}"
+unset rest
 
 readonly deadline=$((SECONDS + kTimeLimit))
 work=$(mktemp -d)
@@ -301,7 +312,7 @@ run_no_audio() {
 # The error boxes on the screen: windows named after the program, each held for the game window
 # (xdotool cannot read their names on a palette screen).
 error_boxes() {
-  xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "kvondaci": ().*/\1/p'
+  xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"$box_title\": ().*/\1/p"
 }
 
 one_error_box() { [[ $(error_boxes | wc -l) -eq 1 ]]; }
@@ -313,16 +324,43 @@ run_no_renderer() {
   export SDL_AUDIODRIVER=dummy
   start_game
   wait_for 15 one_error_box || fail "no error box appeared"
+  wait_for 5 find_window || fail "no game window appeared"
+  close_error_box "when the drawing device cannot start"
+  escape_ends_game
+}
+
+# Closes the one error box with Return and sees that no other follows. $1: what it is about.
+close_error_box() {
   local box
   box=$(error_boxes)
   xprop -id "$box" WM_TRANSIENT_FOR | grep -q '#' || fail "the error box does not belong to a window"
-  wait_for 5 find_window || fail "no game window appeared"
   focus "$box" || fail "cannot give the error box the focus"
   xdotool key Return
   wait_for 5 no_error_box || fail "the error box did not close"
   sleep 0.5
   no_error_box || fail "a second error box appeared"
-  note "one error box when the drawing device cannot start"
+  note "one error box $1, closed with Return"
+}
+
+# The shot's sound is missing: a press raises the sound list's error inside the press handler.
+# Its box ("Wave '9mm' not found.") comes once, the handler stops before the shot lands, and
+# the game goes on after the box is closed. The box's text is drawn, not kept in a property:
+# the rule that makes it is checked by the unit tests of the error texts.
+run_handler_error() {
+  start_xvfb
+  export SDL_AUDIODRIVER=dummy
+  open_game_window
+  time_text_changes || fail "the game does not run"
+  no_error_box || fail "an error box before the press"
+  shoot_at 300 40 1
+  wait_for 5 one_error_box || fail "no error box after the press"
+  sleep 0.5
+  one_error_box || fail "more than one error box after one press"
+  close_error_box "when a press handler fails"
+  ! is_black 303 43 || fail "the failed shot left a mark"
+  focus "$window" || fail "cannot give the window the focus back"
+  time_text_changes || fail "the time text did not go on after the error box"
+  note "the game goes on after the error"
   escape_ends_game
 }
 
@@ -345,5 +383,6 @@ case "$mode" in
   no-audio) run_no_audio ;;
   no-renderer) run_no_renderer ;;
   no-display) run_no_display ;;
+  handler-error) run_handler_error ;;
   *) fail "unknown mode $mode" ;;
 esac
