@@ -3,6 +3,7 @@
 #include "assets/catalogue.h"
 #include "bench/bench_support.h"
 #include "window/wave_list.h"
+#include "tests/scoped_env.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -18,6 +19,8 @@
 
 namespace kvondaci {
 
+using testing::ScopedEnv;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -27,27 +30,6 @@ std::int64_t NowNs() {
       .count();
 }
 
-// Sets an environment variable for a scope; SDL reads its drivers' settings when audio opens.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // Watches every buffer the mixer finishes, on the audio thread, through the post-mix hook.
 // The end of buffer n is kept in EndNs[n % kKeptEnds]; the driver runs flat out in the mixing

@@ -3,6 +3,7 @@
 // held down.
 #include "tools/headless_game.h"
 #include "window/text.h"
+#include "tests/scoped_env.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace kvondaci {
+
+using testing::ScopedEnv;
 namespace {
 
 constexpr int kGameFrames = 1000;
@@ -23,25 +26,6 @@ constexpr int kHoleWrites = kHoleCount;
 constexpr char kEnter = 13;
 constexpr char kEsc = 27;
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // The window's surface as a test wants it: counts presents, can be lost, and can refuse to come
 // back for a number of restores.

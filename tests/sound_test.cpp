@@ -2,6 +2,7 @@
 // recording devices, and SDL2_mixer under SDL's disk and dummy audio drivers.
 #include "assets/catalogue.h"
 #include "window/wave_list.h"
+#include "tests/scoped_env.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace kvondaci {
+
+using testing::ScopedEnv;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -367,27 +370,6 @@ TEST_F(SoundItems, MalformedSoundNamesItsItem) {
 
 // --- SDL2_mixer ----------------------------------------------------------------------------
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A file name of this process and test, so that parallel test runs do not share it.
 std::filesystem::path TempPath(std::string_view what) {
