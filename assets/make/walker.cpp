@@ -42,6 +42,23 @@ void FillAndOutline(cairo_t* cr, Rgb fill, double width = kOutlineWidth) {
   cairo_stroke(cr);
 }
 
+// The current path in the suit's red, lit from the right (dark from x0, full at `middle`, light
+// at x 31), then outlined.
+void FillSuitShaded(cairo_t* cr, double x0, double middle) {
+  PatternPtr shade(cairo_pattern_create_linear(x0, 0, 31, 0));
+  cairo_pattern_add_color_stop_rgb(shade.get(), 0, kSuitDark.R / 255.0, kSuitDark.G / 255.0,
+                                   kSuitDark.B / 255.0);
+  cairo_pattern_add_color_stop_rgb(shade.get(), middle, kSuit.R / 255.0, kSuit.G / 255.0,
+                                   kSuit.B / 255.0);
+  cairo_pattern_add_color_stop_rgb(shade.get(), 1, kSuitLight.R / 255.0, kSuitLight.G / 255.0,
+                                   kSuitLight.B / 255.0);
+  cairo_set_source(cr, shade.get());
+  cairo_fill_preserve(cr);
+  SetRgb(cr, kOutline);
+  cairo_set_line_width(cr, kOutlineWidth);
+  cairo_stroke(cr);
+}
+
 // A limb: a rounded bar with an outline, from (x0, y0) to (x1, y1).
 void Limb(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb fill) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -120,18 +137,7 @@ void Body(cairo_t* cr, double drop) {
   cairo_curve_to(cr, 31.6, 52.0, 30.6, 43.0, 28.0, 38.2);
   cairo_curve_to(cr, 25.0, 36.0, 19.0, 36.0, 16.0, 38.5);
   cairo_close_path(cr);
-  PatternPtr shade(cairo_pattern_create_linear(12, 0, 31, 0));
-  cairo_pattern_add_color_stop_rgb(shade.get(), 0, kSuitDark.R / 255.0, kSuitDark.G / 255.0,
-                                   kSuitDark.B / 255.0);
-  cairo_pattern_add_color_stop_rgb(shade.get(), 0.55, kSuit.R / 255.0, kSuit.G / 255.0,
-                                   kSuit.B / 255.0);
-  cairo_pattern_add_color_stop_rgb(shade.get(), 1, kSuitLight.R / 255.0, kSuitLight.G / 255.0,
-                                   kSuitLight.B / 255.0);
-  cairo_set_source(cr, shade.get());
-  cairo_fill_preserve(cr);
-  SetRgb(cr, kOutline);
-  cairo_set_line_width(cr, kOutlineWidth);
-  cairo_stroke(cr);
+  FillSuitShaded(cr, 12, 0.55);
   // the darker hem, the belt and its buckle
   cairo_move_to(cr, 12.0, 59.6);
   cairo_curve_to(cr, 17.5, 61.0, 26.0, 61.2, 31.6, 59.4);
@@ -196,18 +202,7 @@ void Head(cairo_t* cr, double drop, double capSway) {
   cairo_curve_to(cr, 9.5, 11.0, 14.0, 9.5, 17.2, 11.5);
   cairo_curve_to(cr, 16.8, 15.0, 16.5, 19.0, 16.8, 22.8);
   cairo_close_path(cr);
-  PatternPtr shade(cairo_pattern_create_linear(6, 0, 31, 0));
-  cairo_pattern_add_color_stop_rgb(shade.get(), 0, kSuitDark.R / 255.0, kSuitDark.G / 255.0,
-                                   kSuitDark.B / 255.0);
-  cairo_pattern_add_color_stop_rgb(shade.get(), 0.6, kSuit.R / 255.0, kSuit.G / 255.0,
-                                   kSuit.B / 255.0);
-  cairo_pattern_add_color_stop_rgb(shade.get(), 1, kSuitLight.R / 255.0, kSuitLight.G / 255.0,
-                                   kSuitLight.B / 255.0);
-  cairo_set_source(cr, shade.get());
-  cairo_fill_preserve(cr);
-  SetRgb(cr, kOutline);
-  cairo_set_line_width(cr, kOutlineWidth);
-  cairo_stroke(cr);
+  FillSuitShaded(cr, 6, 0.6);
   cairo_move_to(cr, 16.2, 22.0);
   cairo_curve_to(cr, 21.0, 20.8, 27.0, 20.8, 32.4, 21.6);
   cairo_line_to(cr, 32.6, 25.0);
