@@ -1,7 +1,7 @@
 // Iteration timings, the game over the mixer device, and the scene's marks.
 #include "bench/bench_support.h"
 
-#include "window/wave_list.h"
+#include "media/wave_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +30,10 @@ class MixerGame::NullPresenter final : public Presenter {
 MixerGame::MixerGame() : presenter_(std::make_unique<NullPresenter>()) {
   std::unique_ptr<SoundDevice> sound = OpenMixerOrSilent();
   soundStarted_ = sound->Started();
-  window_ = std::make_unique<TGameWindow>(state_, MakeGameComponents(std::move(sound), parts_),
-                                          platform_);
+  AssembledGame game = AssembleGame(state_, platform_, std::move(sound), presenter_.get());
+  window_ = std::move(game.Window);
+  parts_ = game.Parts;
   window_->FormCreate();
-  parts_.Draw->Initialize(presenter_.get());
 }
 
 MixerGame::~MixerGame() = default;

@@ -5,7 +5,7 @@
 
 #include "game/game_window.h"
 #include "tools/headless_game.h"
-#include "window/components.h"
+#include "media/game_assembly.h"
 
 #include <algorithm>
 #include <array>

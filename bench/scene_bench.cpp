@@ -4,10 +4,11 @@
 // the marks, SDL_ttf text blitted with blending; SDL_RLE: the colour-keyed sources RLE-coded).
 #include "assets/catalogue.h"
 #include "bench/bench_support.h"
-#include "window/canvas.h"
-#include "window/image_list.h"
-#include "window/surface.h"
-#include "window/text.h"
+#include "media/canvas.h"
+#include "media/image_list.h"
+#include "media/sdl_handles.h"
+#include "media/surface.h"
+#include "media/text.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -95,14 +96,7 @@ OurScene& Ours() {
 
 // ---- SDL ------------------------------------------------------------------------------
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-struct FontDeleter {
-  void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-};
-using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
+using FontPtr = SdlHandle<TTF_Font, TTF_CloseFont>;
 
 // SDL_ttf counts its inits; this one is undone with the scene.
 class TtfLibrary {

@@ -1,10 +1,10 @@
 // Set-up: decoding and cutting the whole picture catalogue, opening the font with its glyphs,
 // parsing the sounds, and the whole headless start of the game.
 #include "assets/catalogue.h"
+#include "media/image_list.h"
+#include "media/text.h"
+#include "media/wave_list.h"
 #include "tools/headless_game.h"
-#include "window/image_list.h"
-#include "window/text.h"
-#include "window/wave_list.h"
 
 #include <benchmark/benchmark.h>
 

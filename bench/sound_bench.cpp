@@ -2,7 +2,7 @@
 // overlapping sounds, the device buffer, and the time from a press to its gunshot in the mixer.
 #include "assets/catalogue.h"
 #include "bench/bench_support.h"
-#include "window/wave_list.h"
+#include "media/wave_list.h"
 #include "tests/scoped_env.h"
 
 #include <SDL.h>
@@ -29,7 +29,6 @@ std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
       .count();
 }
-
 
 // Watches every buffer the mixer finishes, on the audio thread, through the post-mix hook.
 // The end of buffer n is kept in EndNs[n % kKeptEnds]; the driver runs flat out in the mixing

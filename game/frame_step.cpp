@@ -18,7 +18,6 @@ constexpr std::int32_t kFlashDoneAlpha = 255;
 // The street is 613 wide: a walker past 640 comes back in at the left, 26 of 46 columns showing.
 constexpr std::int32_t kWrapRight = 640;
 constexpr std::int32_t kWrapToX = -20;
-constexpr std::int32_t kDeathLastFrame = 7;
 constexpr std::int32_t kPulseStep = 10;
 constexpr std::int32_t kPulseTop = 255;
 constexpr std::int32_t kPulseBottom = 50;
@@ -114,8 +113,8 @@ void TGameWindow::WalkerStep(int i, bool& allDead) {
   }
   if (w.X > kWrapRight) w.X = kWrapToX;
   Animation(i);
-  if (w.Frame > kDeathLastFrame && w.ImageName == "kvsmrt") w.Frame = kDeathLastFrame;
-  if (w.ImageName != "kvsmrt") allDead = false;
+  if (w.Frame > kDeathLastFrame && IsDead(w)) w.Frame = kDeathLastFrame;
+  if (!IsDead(w)) allDead = false;
 }
 
 void TGameWindow::GameOverPulse() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kvondaci {
 
@@ -26,6 +27,16 @@ struct TWalker {
   std::int32_t Speed = 0;
   bool Active = false;
 };
+
+// The image names a walker is drawn from, and the last pattern of each cycle.
+constexpr std::string_view kWalkImage = "kvondak01";
+constexpr std::string_view kDeathImage = "kvsmrt";
+constexpr std::int32_t kWalkLastFrame = 11;
+constexpr std::int32_t kDeathLastFrame = 7;
+
+// There is no flag for it: a walker is dead exactly while it is drawn from the death picture,
+// compared byte for byte (the lookup of the picture itself ignores case).
+inline bool IsDead(const TWalker& w) { return w.ImageName == kDeathImage; }
 
 struct TAddEffect {
   std::int32_t X = 0;

@@ -9,8 +9,6 @@ namespace {
 constexpr std::int32_t kGameFrames = 1000;
 constexpr std::int32_t kShotCost = 5;
 constexpr std::int32_t kHitScore = 15;
-constexpr char kKeyEnter = 13;
-constexpr char kKeyEsc = 27;
 }  // namespace
 
 TGameWindow::TGameWindow(TGameState& state, TGameComponents components, TPlatform& platform)
@@ -54,12 +52,12 @@ void TGameWindow::GameDrawMouseDown(TMouseButton, TShiftState, int, int) {
   ++s_.HoleIndex;
   for (int i = 1; i <= kSlotCount; ++i) {
     TWalker& w = s_.Walkers[i];
-    if (PtInRect(w.HitRect, shot) && w.ImageName != "kvsmrt") {
+    if (PtInRect(w.HitRect, shot) && !IsDead(w)) {
       GameWaveList().Find("smrt").Play(false);
       w.Active = true;
       w.Frame = 0;
-      w.LastFrame = 7;
-      w.ImageName = "kvsmrt";
+      w.LastFrame = kDeathLastFrame;
+      w.ImageName = kDeathImage;
       w.Speed = 0;
       s_.Score += kHitScore;
       break;

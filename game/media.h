@@ -42,8 +42,9 @@ struct TRect {
 // a + b held within the 32-bit range: positions far outside the window stay far outside.
 constexpr std::int32_t ClampedAdd(std::int32_t a, std::int32_t b) {
   const std::int64_t sum = std::int64_t{a} + b;
-  return static_cast<std::int32_t>(
-      sum < INT32_MIN ? std::int64_t{INT32_MIN} : sum > INT32_MAX ? std::int64_t{INT32_MAX} : sum);
+  return static_cast<std::int32_t>(sum < INT32_MIN   ? std::int64_t{INT32_MIN}
+                                   : sum > INT32_MAX ? std::int64_t{INT32_MAX}
+                                                     : sum);
 }
 
 // left <= x < right and top <= y < bottom; an empty rectangle holds nothing.

@@ -10,7 +10,6 @@ constexpr std::int32_t kRowGapRange = 30;
 constexpr std::int32_t kMinRowGap = 10;
 constexpr std::int32_t kSpeedRange = 5;
 constexpr std::int32_t kMinSpeed = 4;
-constexpr std::int32_t kWalkLastFrame = 11;
 // The flash centre lies at the walker's feet, near the bottom middle of its 46 × 78 box.
 constexpr std::int32_t kFlashOffsetX = 25;
 constexpr std::int32_t kFlashOffsetY = 70;
@@ -30,7 +29,7 @@ void TGameWindow::KvdGen(int i) {
   // Each row lies 10 to 39 pixels below the one spawned just before it.
   w.Y = i == 1 ? kFirstRowY : NextRandom(s_, kRowGapRange) + s_.Walkers[i - 1].Y + kMinRowGap;
   w.LastFrame = kWalkLastFrame;
-  w.ImageName = "kvondak01";
+  w.ImageName = kWalkImage;
   w.Speed = NextRandom(s_, kSpeedRange) + kMinSpeed;
   w.FrameDelay = 0;
   w.Frame = 0;

@@ -1,8 +1,8 @@
 // The built-in catalogue: names, settings and order, the files' formats, picture sizes and
 // pattern grids, key colours, the crosshair's shot point and the walker frames.
 #include "assets/catalogue.h"
-#include "window/image_list.h"
-#include "window/wave_list.h"
+#include "media/image_list.h"
+#include "media/wave_list.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The back surface's canvas (brush rules, GDI-style ellipse, font size, binding) and the text
 // renderer over the embedded font.
 #include "assets/catalogue.h"
-#include "window/canvas.h"
-#include "window/surface.h"
-#include "window/text.h"
+#include "media/canvas.h"
+#include "media/surface.h"
+#include "media/text.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

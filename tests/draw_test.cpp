@@ -1,6 +1,6 @@
 // The back surface's pixels and hash, and the plain, additive and alpha draws: per-channel
 // arithmetic, colour key, clipping at every edge and nearest scaling.
-#include "window/surface.h"
+#include "media/surface.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 // Device faults on the real drawing and sound layer, headless: no sound device, a drawing device
 // that cannot start, surfaces lost mid-game, errors inside handlers, a burst of presses, Enter
 // held down.
-#include "tools/headless_game.h"
-#include "window/text.h"
+#include "media/text.h"
 #include "tests/scoped_env.h"
+#include "tests/stand_in_sound.h"
+#include "tools/headless_game.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,7 @@
 namespace kvondaci {
 
 using testing::ScopedEnv;
+using testing::StandInSound;
 namespace {
 
 constexpr int kGameFrames = 1000;
@@ -25,7 +27,6 @@ constexpr int kFlashFrames = 25;
 constexpr int kHoleWrites = kHoleCount;
 constexpr char kEnter = 13;
 constexpr char kEsc = 27;
-
 
 // The window's surface as a test wants it: counts presents, can be lost, and can refuse to come
 // back for a number of restores.
@@ -46,29 +47,6 @@ class FaultyPresenter final : public Presenter {
   int refusedRestores = 0;
 };
 
-// Every copy plays for ever, as a thousand plays inside one frame do.
-class EndlessSound final : public SoundDevice {
- public:
-  bool Started() const override { return true; }
-  SoundId Prepare(std::string_view name, const WaveData&) override {
-    names_.emplace_back(name);
-    return static_cast<SoundId>(names_.size() - 1);
-  }
-  CopyId NewCopy(SoundId sound) override {
-    owner_.push_back(sound);
-    return static_cast<CopyId>(owner_.size() - 1);
-  }
-  bool Playing(CopyId) const override { return true; }
-  void Start(CopyId copy) override {
-    played.push_back(names_.at(std::size_t(owner_.at(std::size_t(copy)))));
-  }
-  std::vector<std::string> played;
-
- private:
-  std::vector<std::string> names_;
-  std::vector<SoundId> owner_;
-};
-
 // The real game window over the real layer, with a catalogue and a sound device of the test's
 // choosing. The drawing device is started unless the test says otherwise.
 struct Rig {
@@ -87,20 +65,13 @@ struct Rig {
                std::vector<assets::ImageEntry> pictures = Catalogue(assets::Images()),
                std::vector<assets::WaveEntry> sounds = Catalogue(assets::Waves()))
       : imageEntries(std::move(pictures)), waveEntries(std::move(sounds)) {
-    TGameComponents c;
-    auto imageList = std::make_unique<ImageList>(imageEntries);
-    auto drawArea = std::make_unique<DrawArea>(*imageList, MakeFontText(assets::Font()));
-    auto waveList = std::make_unique<WaveList>(waveEntries, *device);
-    images = imageList.get();
-    draw = drawArea.get();
-    waves = waveList.get();
-    sound = device.get();
-    c.GameImageList = std::move(imageList);
-    c.GameDraw = std::move(drawArea);
-    c.DrawTimer = std::make_unique<TDrawTimer>();
-    c.GameWaveList = std::move(waveList);
-    c.GameSound = std::move(device);
-    window = std::make_unique<TGameWindow>(state, std::move(c), platform);
+    AssembledGame game = AssembleGame(state, platform, std::move(device), nullptr,
+                                      {imageEntries, waveEntries, assets::Font()});
+    images = game.Parts.Images;
+    draw = game.Parts.Draw;
+    waves = game.Parts.Waves;
+    sound = game.Parts.Sound;
+    window = std::move(game.Window);
     window->FormCreate();
   }
   void StartDrawing() { draw->Initialize(&presenter); }
@@ -345,8 +316,8 @@ TEST(HandlerError, ChangesBeforeTheErrorStayAndTheGameGoesOn) {
 // the ring wraps, and every play gets a copy of its own.
 TEST(PressBurst, AThousandPressesBetweenTwoFrames) {
   constexpr int kPresses = 1000;
-  auto device = std::make_unique<EndlessSound>();
-  EndlessSound& sound = *device;
+  auto device = std::make_unique<StandInSound>(StandInSound::Copies::PlayForever);
+  StandInSound& sound = *device;
   Rig rig(std::move(device));
   rig.StartDrawing();
   rig.Ticks(kFlashFrames + 2);

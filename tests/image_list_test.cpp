@@ -1,7 +1,7 @@
 // Pictures and the drawing area: BMP and JPEG decoding with clear errors, the pattern grid,
 // case-insensitive lookup, item draws, and the drawing area's start, can-draw test and flip.
-#include "window/draw_area.h"
-#include "window/image_list.h"
+#include "media/draw_area.h"
+#include "media/image_list.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 // Seeded random play, on the recording layer and on the real headless game: every invariant of
 // the game state checked after every tick, press and key; a day of play with flat memory.
 #include "tests/fake_media.h"
+#include "tests/stand_in_sound.h"
 #include "tools/headless_game.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@
 namespace kvondaci {
 namespace {
 
+using testing::StandInSound;
+
 constexpr int kGameFrames = 1000;
 constexpr int kHoleWrites = kHoleCount;
 constexpr int kFirstRowY = 110;
@@ -30,8 +33,6 @@ constexpr int kMinRowGap = 10;
 constexpr int kMaxRowGap = 39;
 constexpr int kMinSpeed = 4;
 constexpr int kMaxSpeed = 8;
-constexpr int kWalkLastFrame = 11;
-constexpr int kDeathLastFrame = 7;
 constexpr int kWrapToX = -20;
 constexpr int kWrapRight = 640;
 constexpr int kPulseLow = -10;
@@ -588,54 +589,6 @@ constexpr bool kMemoryMeasurable = true;
 
 // A sound device with a clock of frames: a copy plays for its sound's length, so the game's
 // overlapping plays are real overlaps. Counts the largest overlap of each sound.
-class FrameClockSound final : public SoundDevice {
- public:
-  bool Started() const override { return true; }
-  SoundId Prepare(std::string_view name, const WaveData& wave) override {
-    const std::int64_t bytesPerSecond =
-        std::int64_t{wave.SampleRate} * wave.Channels * wave.BitsPerSample / 8;
-    // Frames of 40 ms, rounded up: a copy is busy until that frame has passed.
-    const std::int64_t ms =
-        bytesPerSecond ? std::int64_t(wave.Samples.size()) * 1000 / bytesPerSecond : 0;
-    sounds_.push_back({std::string(name), (ms + 39) / 40, 0});
-    return static_cast<SoundId>(sounds_.size() - 1);
-  }
-  CopyId NewCopy(SoundId sound) override {
-    copies_.push_back({sound, -1});
-    return static_cast<CopyId>(copies_.size() - 1);
-  }
-  bool Playing(CopyId copy) const override { return now_ < copies_.at(std::size_t(copy)).until; }
-  void Start(CopyId copy) override {
-    Copy& c = copies_.at(std::size_t(copy));
-    c.until = now_ + sounds_.at(std::size_t(c.sound)).frames;
-    int playing = 0;
-    for (const Copy& other : copies_)
-      playing += other.sound == c.sound && now_ < other.until;
-    Sound& s = sounds_[std::size_t(c.sound)];
-    s.peak = std::max(s.peak, playing);
-  }
-  void Advance() { ++now_; }
-  int Peak(std::string_view name) const {
-    for (const Sound& s : sounds_)
-      if (s.name == name) return s.peak;
-    return -1;
-  }
-
- private:
-  struct Sound {
-    std::string name;
-    std::int64_t frames;
-    int peak;
-  };
-  struct Copy {
-    SoundId sound;
-    std::int64_t until;
-  };
-  std::vector<Sound> sounds_;
-  std::vector<Copy> copies_;
-  std::int64_t now_ = 0;
-};
-
 class NowherePlatform final : public TPlatform {
  public:
   void ShowCursor(bool) override {}
@@ -663,13 +616,13 @@ TEST(LongRun, ADayOfPlayKeepsMemoryFlatAndSoundCopiesAtTheirOverlap) {
 
   TGameState state;
   NowherePlatform platform;
-  MediaParts parts;
-  auto device = std::make_unique<FrameClockSound>();
-  FrameClockSound& sound = *device;
+  auto device = std::make_unique<StandInSound>(StandInSound::Copies::PlayTheirLength);
+  StandInSound& sound = *device;
   NullPresenter presenter;
-  TGameWindow window(state, MakeGameComponents(std::move(device), parts), platform);
+  AssembledGame game = AssembleGame(state, platform, std::move(device), &presenter);
+  TGameWindow& window = *game.Window;
+  const MediaParts& parts = game.Parts;
   window.FormCreate();
-  parts.Draw->Initialize(&presenter);
 
   Player player(2160000);
   std::int64_t residentAfterWarmUp = 0, residentMax = 0;

@@ -1,8 +1,9 @@
 // The sound layer: WAVE parsing, the copy rule of a play, the case-blind lookup, the silent and
 // recording devices, and SDL2_mixer under SDL's disk and dummy audio drivers.
 #include "assets/catalogue.h"
-#include "window/wave_list.h"
+#include "media/wave_list.h"
 #include "tests/scoped_env.h"
+#include "tests/stand_in_sound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -20,6 +21,7 @@
 namespace kvondaci {
 
 using testing::ScopedEnv;
+using testing::StandInSound;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -218,36 +220,6 @@ TEST(ParseWave, EveryTruncationIsAnError) {
 // --- Items, copies and lookup over a fake device -------------------------------------------
 
 // Copies play until the test marks them finished.
-class FakeSoundDevice final : public SoundDevice {
- public:
-  explicit FakeSoundDevice(bool started = true) : started_(started) {}
-  bool Started() const override { return started_; }
-  SoundId Prepare(std::string_view name, const WaveData&) override {
-    prepared.emplace_back(name);
-    return static_cast<SoundId>(prepared.size() - 1);
-  }
-  CopyId NewCopy(SoundId sound) override {
-    copyOwner.push_back(sound);
-    playing.push_back(false);
-    return static_cast<CopyId>(copyOwner.size() - 1);
-  }
-  bool Playing(CopyId copy) const override { return playing.at(static_cast<std::size_t>(copy)); }
-  void Start(CopyId copy) override {
-    starts.push_back(copy);
-    playing.at(static_cast<std::size_t>(copy)) = true;
-  }
-  void Finish(CopyId copy) { playing.at(static_cast<std::size_t>(copy)) = false; }
-  void FinishAll() { std::fill(playing.begin(), playing.end(), false); }
-
-  std::vector<std::string> prepared;
-  std::vector<SoundId> copyOwner;
-  std::vector<bool> playing;
-  std::vector<CopyId> starts;
-
- private:
-  bool started_;
-};
-
 class SoundItems : public ::testing::Test {
  protected:
   Bytes blip_ = MakeWave(1, 22050, 8, TenSamples8());
@@ -255,7 +227,7 @@ class SoundItems : public ::testing::Test {
 };
 
 TEST_F(SoundItems, FinishedCopyIsReusedInCreationOrderElseANewOne) {
-  FakeSoundDevice device;
+  StandInSound device;
   WaveList list(entries_, device);
   WaveItem& magie = list.Item("magie");
   for (int i = 0; i < 3; ++i)
@@ -273,7 +245,7 @@ TEST_F(SoundItems, FinishedCopyIsReusedInCreationOrderElseANewOne) {
 
 // The copies kept grow to the largest number that ever sounded at once, and no further.
 TEST_F(SoundItems, CopiesGrowOnlyToTheLargestOverlap) {
-  FakeSoundDevice device;
+  StandInSound device;
   WaveList list(entries_, device);
   WaveItem& shot = list.Item("9mm");
   for (int overlap : {1, 1, 3, 2, 1, 3}) {
@@ -289,7 +261,7 @@ TEST_F(SoundItems, CopiesGrowOnlyToTheLargestOverlap) {
 TEST_F(SoundItems, NegativeMaxPlayingCountIsNoLimitAPositiveOneRestartsTheOldest) {
   entries_[0].MaxPlayingCount = -5;
   entries_[1].MaxPlayingCount = 2;
-  FakeSoundDevice device;
+  StandInSound device;
   WaveList list(entries_, device);
   EXPECT_EQ(list.Item("9mm").MaxPlayingCount(), 0);
   for (int i = 0; i < 10; ++i)
@@ -304,7 +276,7 @@ TEST_F(SoundItems, NegativeMaxPlayingCountIsNoLimitAPositiveOneRestartsTheOldest
 }
 
 TEST_F(SoundItems, WithoutAStartedDevicePlaysDoNothing) {
-  FakeSoundDevice device(/*started=*/false);
+  StandInSound device(StandInSound::Copies::PlayUntilFinished, /*started=*/false);
   WaveList list(entries_, device);
   for (int i = 0; i < 3; ++i)
     list.Find("magie").Play(false);
@@ -336,7 +308,7 @@ TEST_F(SoundItems, RecordingDeviceNotesNamesInOrder) {
 TEST_F(SoundItems, LookupIgnoresCaseAndNamesTheMissingSound) {
   entries_.push_back({"GameOver", false, 0, blip_});
   entries_.push_back({"gameover", false, 0, blip_});  // the first of a case-blind pair wins
-  FakeSoundDevice device;
+  StandInSound device;
   WaveList list(entries_, device);
   EXPECT_EQ(list.Count(), 4);
   for (const char* name : {"magie", "MAGIE", "MaGiE"}) {
@@ -369,7 +341,6 @@ TEST_F(SoundItems, MalformedSoundNamesItsItem) {
 }
 
 // --- SDL2_mixer ----------------------------------------------------------------------------
-
 
 // A file name of this process and test, so that parallel test runs do not share it.
 std::filesystem::path TempPath(std::string_view what) {

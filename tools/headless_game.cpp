@@ -15,10 +15,10 @@ class HeadlessGame::CountingPresenter final : public Presenter {
 HeadlessGame::HeadlessGame() : presenter_(std::make_unique<CountingPresenter>()) {
   auto sound = std::make_unique<SilentSoundDevice>(/*record=*/true);
   sound_ = sound.get();
-  window_ = std::make_unique<TGameWindow>(state_, MakeGameComponents(std::move(sound), parts_),
-                                          platform_);
+  AssembledGame game = AssembleGame(state_, platform_, std::move(sound), presenter_.get());
+  window_ = std::move(game.Window);
+  parts_ = game.Parts;
   window_->FormCreate();
-  parts_.Draw->Initialize(presenter_.get());
 }
 
 HeadlessGame::~HeadlessGame() = default;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/game_window.h"
-#include "window/components.h"
+#include "media/game_assembly.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // Writes a back surface as an 8-bit RGB PNG.
 #pragma once
 
-#include "window/surface.h"
+#include "media/surface.h"
 
 #include <string>
 

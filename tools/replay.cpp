@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr int kKeyEsc = 27;
 
 int Usage() {
   std::cerr << "usage: kvondaci-replay [--png DIR] SCRIPT   (SCRIPT may be - for standard input)\n";

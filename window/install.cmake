@@ -1,10 +1,6 @@
-# The program's own needs beyond the media library, and its installation: the binary (installed by
-# window/CMakeLists.txt), a desktop entry, the icon in two sizes and AppStream metadata.
+# The program's installation beyond the binary (installed by window/CMakeLists.txt): a desktop
+# entry, the icon in two sizes and AppStream metadata.
 if(TARGET kvondaci)
-  # X11 for the window-manager hints SDL has no call for (no minimise or maximise button).
-  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
-  target_link_libraries(kvondaci PRIVATE PkgConfig::X11)
-
   include(GNUInstallDirs)
   set(KVONDACI_APP_ID "kvondaci")
   configure_file("${CMAKE_CURRENT_SOURCE_DIR}/data/kvondaci.metainfo.xml.in"

@@ -1,6 +1,6 @@
 // Entry of the program kvondaci: takes no arguments, reads and writes no files.
-#include "window/app_errors.h"
-#include "window/app_window.h"
+#include "window/application.h"
+#include "window/error_box.h"
 
 int main(int argc, char** argv) {
   // The error boxes carry the program file's name, as it was started.

@@ -1,39 +1,33 @@
 // Test program kvondaci-faulty: the real program whose sound list lacks "9mm", so that a shot
 // raises an error inside the press handler and the application's error box shows it.
-#include "window/app_errors.h"
-#include "window/app_window.h"
+#include "media/game_assembly.h"
+#include "window/application.h"
+#include "window/error_box.h"
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr std::string_view kMissingSound = "9mm";
 
-kvondaci::TGameComponents
-MakeComponentsWithoutShotSound(std::unique_ptr<kvondaci::SoundDevice> sound,
-                               kvondaci::MediaParts& parts) {
-  kvondaci::TGameComponents components = kvondaci::MakeGameComponents(std::move(sound), parts);
+std::vector<kvondaci::assets::WaveEntry> SoundsWithoutTheShot() {
   std::vector<kvondaci::assets::WaveEntry> entries;
   std::ranges::copy_if(
       kvondaci::assets::Waves(), std::back_inserter(entries),
       [](const kvondaci::assets::WaveEntry& e) { return e.Name != kMissingSound; });
-  // Bound to the same device as the list it replaces; the items keep copies of their entries.
-  auto waves = std::make_unique<kvondaci::WaveList>(entries, *parts.Sound);
-  parts.Waves = waves.get();
-  components.GameWaveList = std::move(waves);
-  return components;
+  return entries;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<kvondaci::assets::WaveEntry> sounds = SoundsWithoutTheShot();
+  kvondaci::GameCatalogue catalogue;
+  catalogue.Waves = sounds;
   kvondaci::Application application(
-      kvondaci::ApplicationTitle(argc > 0 && argv[0] != nullptr ? argv[0] : ""),
-      MakeComponentsWithoutShotSound);
+      kvondaci::ApplicationTitle(argc > 0 && argv[0] != nullptr ? argv[0] : ""), catalogue);
   return application.Run();
 }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "tests/fuzz/fuzz_check.h"
-#include "window/image_list.h"
-#include "window/surface.h"
+#include "media/image_list.h"
+#include "media/surface.h"
 
 #include <cstddef>
 #include <cstdint>

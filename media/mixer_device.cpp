@@ -1,0 +1,179 @@
+// GameSound on SDL2_mixer: 44100 Hz stereo with a 512-frame buffer; every sound converted once
+// to the device's format when it is prepared, every copy playing on a mixer channel of its own.
+// Needs SDL's audio subsystem; when it or the mixer cannot open, the game gets a silent device.
+#include "media/sdl_handles.h"
+#include "media/sound_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kvondaci {
+
+namespace {
+
+constexpr int kMixRate = 44100;
+constexpr Uint16 kMixFormat = AUDIO_S16SYS;
+constexpr int kMixChannels = 2;
+// 512 frames are 11.6 ms at 44100 Hz: a shot is heard within about a buffer of the press.
+constexpr int kMixBufferFrames = 512;
+// Channels made at the start; more are added, doubling, whenever a new copy needs one.
+constexpr int kInitialVoices = 16;
+
+// SDL counts the inits of a subsystem: this one is undone by its own quit.
+class AudioSubsystem {
+ public:
+  AudioSubsystem() = default;
+  AudioSubsystem(const AudioSubsystem&) = delete;
+  AudioSubsystem& operator=(const AudioSubsystem&) = delete;
+  ~AudioSubsystem() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+};
+
+class OpenedMixer {
+ public:
+  OpenedMixer() = default;
+  OpenedMixer(const OpenedMixer&) = delete;
+  OpenedMixer& operator=(const OpenedMixer&) = delete;
+  ~OpenedMixer() { Mix_CloseAudio(); }
+};
+
+using ChunkPtr = SdlHandle<Mix_Chunk, Mix_FreeChunk>;
+
+struct DeviceFormat {
+  int Rate = 0;
+  Uint16 Format = 0;
+  int Channels = 0;
+};
+
+// One sound in the device's format. The chunk only points into Samples and is declared after
+// them, so it is freed first; moving a PreparedSound keeps the samples' buffer where it is.
+struct PreparedSound {
+  std::vector<Uint8> Samples;
+  ChunkPtr Chunk;
+};
+
+[[noreturn]] void SoundFailed(std::string_view name, std::string_view what) {
+  throw std::runtime_error("Sound '" + std::string(name) + "': " + std::string(what) + ": " +
+                           SDL_GetError());
+}
+
+std::vector<Uint8> ToDeviceFormat(std::string_view name, const WaveData& wave,
+                                  const DeviceFormat& device) {
+  const SDL_AudioFormat source = wave.BitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+  if (wave.Samples.size() > static_cast<std::size_t>(INT_MAX)) {
+    throw std::runtime_error("Sound '" + std::string(name) + "': too long to convert");
+  }
+  const AudioStreamPtr stream(SDL_NewAudioStream(source, static_cast<Uint8>(wave.Channels),
+                                                 wave.SampleRate, device.Format,
+                                                 static_cast<Uint8>(device.Channels), device.Rate));
+  if (!stream) SoundFailed(name, "cannot convert to the device's format");
+  if (SDL_AudioStreamPut(stream.get(), wave.Samples.data(), static_cast<int>(wave.Samples.size())) <
+          0 ||
+      SDL_AudioStreamFlush(stream.get()) < 0) {
+    SoundFailed(name, "conversion failed");
+  }
+  std::vector<Uint8> converted(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())));
+  const int got =
+      SDL_AudioStreamGet(stream.get(), converted.data(), static_cast<int>(converted.size()));
+  if (got < 0) SoundFailed(name, "conversion failed");
+  converted.resize(static_cast<std::size_t>(got));
+  return converted;
+}
+
+class MixerSoundDevice final : public SoundDevice {
+ public:
+  MixerSoundDevice(std::unique_ptr<AudioSubsystem> audio, std::unique_ptr<OpenedMixer> mixer,
+                   DeviceFormat format)
+      : audio_(std::move(audio)), mixer_(std::move(mixer)), format_(format) {}
+
+  MixerSoundDevice(const MixerSoundDevice&) = delete;
+  MixerSoundDevice& operator=(const MixerSoundDevice&) = delete;
+
+  // Silence first, then the chunks, then the mixer, then the subsystem.
+  ~MixerSoundDevice() override {
+    Mix_HaltChannel(-1);
+    sounds_.clear();
+    mixer_.reset();
+    audio_.reset();
+  }
+
+  bool Started() const override { return true; }
+
+  SoundId Prepare(std::string_view name, const WaveData& wave) override {
+    PreparedSound sound{ToDeviceFormat(name, wave, format_), nullptr};
+    sound.Chunk.reset(
+        Mix_QuickLoad_RAW(sound.Samples.data(), static_cast<Uint32>(sound.Samples.size())));
+    if (!sound.Chunk) SoundFailed(name, "cannot make a mixer chunk");
+    sounds_.push_back(std::move(sound));
+    return static_cast<SoundId>(sounds_.size() - 1);
+  }
+
+  // The copy is the mixer channel it owns.
+  CopyId NewCopy(SoundId sound) override {
+    const int channel = static_cast<int>(copySound_.size());
+    const int allocated = Mix_AllocateChannels(-1);
+    if (channel >= allocated &&
+        Mix_AllocateChannels(std::max(channel + 1, 2 * allocated)) <= channel) {
+      throw std::runtime_error("Cannot add a mixer channel for sound copy " +
+                               std::to_string(channel));
+    }
+    copySound_.push_back(sound);
+    return channel;
+  }
+
+  bool Playing(CopyId copy) const override { return Mix_Playing(copy) != 0; }
+
+  // The chunk is already at the device's rate; no panning is ever set, so it plays centred.
+  void Start(CopyId copy) override {
+    Mix_HaltChannel(copy);
+    Mix_Volume(copy, MIX_MAX_VOLUME);
+    Mix_Chunk* chunk =
+        sounds_.at(static_cast<std::size_t>(copySound_.at(static_cast<std::size_t>(copy))))
+            .Chunk.get();
+    if (Mix_PlayChannel(copy, chunk, 0) < 0) {
+      throw std::runtime_error("Cannot play sound copy " + std::to_string(copy) + ": " +
+                               Mix_GetError());
+    }
+  }
+
+  // Held channels keep their place and go on from it when the window has the focus again.
+  void SetHeard(bool heard) override {
+    if (heard) {
+      Mix_Resume(-1);
+    } else {
+      Mix_Pause(-1);
+    }
+  }
+
+ private:
+  // Destroyed in reverse order: the sounds before the mixer, the mixer before the subsystem.
+  std::unique_ptr<AudioSubsystem> audio_;
+  std::unique_ptr<OpenedMixer> mixer_;
+  DeviceFormat format_;
+  std::vector<PreparedSound> sounds_;
+  std::vector<SoundId> copySound_;  // by channel
+};
+
+}  // namespace
+
+std::unique_ptr<SoundDevice> OpenMixerOrSilent() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::make_unique<SilentSoundDevice>();
+  auto audio = std::make_unique<AudioSubsystem>();
+  if (Mix_OpenAudio(kMixRate, kMixFormat, kMixChannels, kMixBufferFrames) != 0) {
+    return std::make_unique<SilentSoundDevice>();
+  }
+  auto mixer = std::make_unique<OpenedMixer>();
+  DeviceFormat format;
+  if (Mix_QuerySpec(&format.Rate, &format.Format, &format.Channels) == 0) {
+    return std::make_unique<SilentSoundDevice>();
+  }
+  Mix_AllocateChannels(kInitialVoices);
+  return std::make_unique<MixerSoundDevice>(std::move(audio), std::move(mixer), format);
+}
+
+}  // namespace kvondaci

@@ -1,0 +1,55 @@
+// GameSound: the sound device the sound list plays on, SDL2_mixer or none, and the silent
+// device that records what was played for the tests and the replay tool.
+#pragma once
+
+#include "game/media.h"
+#include "media/wave_decoder.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvondaci {
+
+// GameSound. A copy is one playback voice that belongs to one sound item.
+class SoundDevice : public TComponent {
+ public:
+  using SoundId = int;
+  using CopyId = int;
+  // False when there is no device: the items then get no copies and every play does nothing.
+  virtual bool Started() const = 0;
+  virtual SoundId Prepare(std::string_view name, const WaveData& wave) = 0;
+  virtual CopyId NewCopy(SoundId sound) = 0;
+  virtual bool Playing(CopyId copy) const = 0;
+  // Stops the copy, rewinds it and starts it once at the sound's rate, full volume, centred.
+  virtual void Start(CopyId copy) = 0;
+  // Sounds are heard only while the game window has the focus; without it they are held.
+  virtual void SetHeard(bool /*heard*/) {}
+};
+
+// SDL2_mixer with a small buffer; its channels grow so that no play is ever dropped.
+// Returns a silent device when the mixer cannot open (no message: the game runs without sound).
+std::unique_ptr<SoundDevice> OpenMixerOrSilent();
+
+// No device. With `record` it is started, notes every play by name and never reports a copy
+// as playing, for tests and the replay tool.
+class SilentSoundDevice final : public SoundDevice {
+ public:
+  explicit SilentSoundDevice(bool record = false) : record_(record) {}
+  bool Started() const override { return record_; }
+  SoundId Prepare(std::string_view name, const WaveData& wave) override;
+  CopyId NewCopy(SoundId sound) override;
+  bool Playing(CopyId) const override { return false; }
+  void Start(CopyId copy) override;
+  // The names played since the last call, in order.
+  std::vector<std::string> TakePlayed();
+
+ private:
+  bool record_;
+  std::vector<std::string> names_;
+  std::vector<SoundId> copyOwner_;
+  std::vector<std::string> played_;
+};
+
+}  // namespace kvondaci

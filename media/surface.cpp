@@ -1,0 +1,249 @@
+// The back surface and its three draws: plain with colour key, additive and alpha, each clipped
+// to the surface and, for the blended two, scaled by 16.16 nearest-pixel steps.
+#include "media/surface.h"
+
+#include "media/canvas.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace kvondaci {
+
+namespace {
+
+constexpr std::uint64_t kFnvOffsetBasis = 14695981039346656037ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+constexpr int kFixedShift = 16;  // 16.16 fixed-point scaling steps
+constexpr int kOpaqueAlpha = 255;
+// Source pixels gathered per step of a scaled row; a whole row of the game's surface fits.
+constexpr int kGatherChunk = 1024;
+// a >= 255 adds the whole source: the same as the formula with a = 256.
+constexpr std::uint32_t kFullAdd = 256;
+
+constexpr std::uint32_t kRedBlueMask = 0x00FF00FF;
+constexpr std::uint32_t kGreenMask = 0x0000FF00;
+constexpr std::uint32_t kRedMask = 0x00FF0000;
+constexpr std::uint32_t kBlueMask = 0x000000FF;
+constexpr std::uint32_t kRedBlueCarry = 0x01000100;
+constexpr std::uint32_t kGreenCarry = 0x00010000;
+
+constexpr int RedOfPixel(Pixel p) { return static_cast<int>((p >> 16) & 0xFF); }
+constexpr int GreenOfPixel(Pixel p) { return static_cast<int>((p >> 8) & 0xFF); }
+constexpr int BlueOfPixel(Pixel p) { return static_cast<int>(p & 0xFF); }
+
+// The part of a destination rectangle that lies on the surface, with the offset of its first
+// pixel from the rectangle's own top-left corner.
+// Computed in 64 bits, so that no position far off the surface overflows.
+struct Clip {
+  int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;  // surface coordinates, X1 and Y1 outside
+  std::int64_t SkipX = 0, SkipY = 0;   // rectangle columns and rows left out, left and top
+  bool Empty() const { return X1 <= X0 || Y1 <= Y0; }
+};
+
+Clip ClipToSurface(const BackSurface& dest, std::int64_t left, std::int64_t top, std::int64_t right,
+                   std::int64_t bottom) {
+  const std::int64_t x0 = std::max<std::int64_t>(left, 0);
+  const std::int64_t y0 = std::max<std::int64_t>(top, 0);
+  const std::int64_t x1 = std::min<std::int64_t>(right, dest.Width());
+  const std::int64_t y1 = std::min<std::int64_t>(bottom, dest.Height());
+  Clip c;
+  if (x1 <= x0 || y1 <= y0) return c;
+  c.X0 = static_cast<int>(x0);
+  c.Y0 = static_cast<int>(y0);
+  c.X1 = static_cast<int>(x1);
+  c.Y1 = static_cast<int>(y1);
+  c.SkipX = x0 - left;
+  c.SkipY = y0 - top;
+  return c;
+}
+
+// d' = min(255, d + floor(s * a / 256)) per channel, red and blue in one word; a <= 256.
+inline Pixel AddPixel(Pixel d, Pixel s, std::uint32_t a) {
+  const std::uint32_t srb = (((s & kRedBlueMask) * a) >> 8) & kRedBlueMask;
+  const std::uint32_t sg = (((s & kGreenMask) * a) >> 8) & kGreenMask;
+  std::uint32_t rb = (d & kRedBlueMask) + srb;
+  std::uint32_t g = (d & kGreenMask) + sg;
+  // A carry out of a channel saturates it at 255.
+  const std::uint32_t rbCarry = rb & kRedBlueCarry;
+  const std::uint32_t gCarry = g & kGreenCarry;
+  rb = (rb | (rbCarry - (rbCarry >> 8))) & kRedBlueMask;
+  g = (g | (gCarry - (gCarry >> 8))) & kGreenMask;
+  return rb | g;
+}
+
+// Red and green: floor((s*a + d*(255-a)) / 256); blue: d + floor((s-d)*a / 256), which for an
+// integer d is floor((s*a + d*(256-a)) / 256), so that no product is negative. 0 < a < 255.
+// Each channel's sum stays below 65536, so red and blue share one word without carries.
+inline Pixel AlphaPixel(Pixel d, Pixel s, std::uint32_t a) {
+  const std::uint32_t redGreenKeep = std::uint32_t{kOpaqueAlpha} - a;
+  const std::uint32_t blueKeep = kFullAdd - a;
+  const std::uint32_t rb =
+      ((s & kRedBlueMask) * a + (d & kRedMask) * redGreenKeep + (d & kBlueMask) * blueKeep) >> 8;
+  const std::uint32_t g = ((s & kGreenMask) * a + (d & kGreenMask) * redGreenKeep) >> 8;
+  return (rb & kRedBlueMask) | (g & kGreenMask);
+}
+
+struct CopyOp {
+  Pixel operator()(Pixel, Pixel s) const { return s; }
+};
+struct AddOp {
+  std::uint32_t A;
+  Pixel operator()(Pixel d, Pixel s) const { return AddPixel(d, s, A); }
+};
+struct AlphaOp {
+  std::uint32_t A;
+  Pixel operator()(Pixel d, Pixel s) const { return AlphaPixel(d, s, A); }
+};
+
+// One destination row from the same number of source columns.
+template <bool kKeyed, typename Op>
+inline void UnscaledRow(Pixel* d, int count, const Pixel* s, Pixel key, Op op) {
+  for (int i = 0; i < count; ++i) {
+    if constexpr (kKeyed) {
+      d[i] = s[i] == key ? d[i] : op(d[i], s[i]);
+    } else {
+      d[i] = op(d[i], s[i]);
+    }
+  }
+}
+
+template <bool kKeyed, typename Op>
+void ScaledDraw(BackSurface& dest, const TRect& r, PixelView src, Pixel key, Op op) {
+  const Clip c = ClipToSurface(dest, r.Left, r.Top, r.Right, r.Bottom);
+  if (c.Empty()) return;
+  // Steps come from the whole rectangles, so a clipped draw keeps the unclipped draw's pixels.
+  const std::int64_t width = std::int64_t{r.Right} - r.Left;
+  const std::int64_t height = std::int64_t{r.Bottom} - r.Top;
+  const std::int64_t stepX = (std::int64_t{src.Width} << kFixedShift) / width;
+  const std::int64_t stepY = (std::int64_t{src.Height} << kFixedShift) / height;
+  const int count = c.X1 - c.X0;
+  const std::int64_t u0 = c.SkipX * stepX;
+  std::int64_t v = c.SkipY * stepY;
+  if (stepX == (std::int64_t{1} << kFixedShift)) {
+    const auto sx = static_cast<std::ptrdiff_t>(c.SkipX);
+    for (int y = c.Y0; y < c.Y1; ++y, v += stepY) {
+      UnscaledRow<kKeyed>(dest.Row(y) + c.X0, count,
+                          src.Row(static_cast<int>(v >> kFixedShift)) + sx, key, op);
+    }
+    return;
+  }
+  // Each row gathers its source columns into a small buffer first, so that the blend runs over
+  // two plain arrays and vectorises like the unscaled draw.
+  std::array<Pixel, kGatherChunk> gathered;
+  for (int y = c.Y0; y < c.Y1; ++y, v += stepY) {
+    const Pixel* s = src.Row(static_cast<int>(v >> kFixedShift));
+    Pixel* d = dest.Row(y) + c.X0;
+    std::int64_t u = u0;
+    for (int done = 0; done < count; done += kGatherChunk) {
+      const int n = std::min(kGatherChunk, count - done);
+      for (int i = 0; i < n; ++i, u += stepX)
+        gathered[i] = s[u >> kFixedShift];
+      UnscaledRow<kKeyed>(d + done, n, gathered.data(), key, op);
+    }
+  }
+}
+
+template <typename Op>
+void ScaledDrawKeyed(BackSurface& dest, const TRect& r, PixelView src, std::optional<Pixel> key,
+                     Op op) {
+  if (key) {
+    ScaledDraw<true>(dest, r, src, *key, op);
+  } else {
+    ScaledDraw<false>(dest, r, src, 0, op);
+  }
+}
+
+bool NothingToBlend(const TRect& destRect, PixelView src, int alpha) {
+  return alpha <= 0 || destRect.Empty() || src.Width <= 0 || src.Height <= 0;
+}
+
+}  // namespace
+
+BackSurface::BackSurface(int width, int height, TextRenderer* text)
+    : width_(width), height_(height),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)), text_(text) {}
+
+BackSurface::~BackSurface() = default;
+
+void BackSurface::Fill(TColor color) { pendingFill_ = PixelOf(color); }
+
+void BackSurface::WriteFill() const {
+  std::fill(pixels_.begin(), pixels_.end(), *pendingFill_);
+  pendingFill_.reset();
+}
+
+TCanvas& BackSurface::Canvas() {
+  if (!canvas_) canvas_ = std::make_unique<SurfaceCanvas>(*this, text_);
+  return *canvas_;
+}
+
+std::uint64_t BackSurface::Hash() const {
+  WritePendingFill();
+  std::uint64_t h = kFnvOffsetBasis;
+  for (const Pixel p : pixels_) {
+    for (const int byte : {RedOfPixel(p), GreenOfPixel(p), BlueOfPixel(p)}) {
+      h ^= static_cast<std::uint64_t>(byte);
+      h *= kFnvPrime;
+    }
+  }
+  return h;
+}
+
+void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixel> key,
+               std::span<const std::uint8_t> keyRows) {
+  const Clip c =
+      ClipToSurface(dest, x, y, std::int64_t{x} + src.Width, std::int64_t{y} + src.Height);
+  if (c.Empty()) return;
+  const bool rowsKnown = keyRows.size() == static_cast<std::size_t>(src.Height);
+  const auto firstRow = static_cast<std::size_t>(c.SkipY);
+  const auto rows = static_cast<std::size_t>(c.Y1 - c.Y0);
+  // Rows drawn with the key test; none when the source rows drawn hold no key pixel.
+  const std::span<const std::uint8_t> drawnKeyRows =
+      rowsKnown ? keyRows.subspan(firstRow, rows) : std::span<const std::uint8_t>{};
+  const bool copiesAll =
+      !key || (rowsKnown && std::none_of(drawnKeyRows.begin(), drawnKeyRows.end(),
+                                         [](std::uint8_t k) { return k != 0; }));
+  if (copiesAll && c.X0 == 0 && c.Y0 == 0 && c.X1 == dest.Width() && c.Y1 == dest.Height()) {
+    dest.DropPendingFill();
+  }
+  const int count = c.X1 - c.X0;
+  const auto bytes = static_cast<std::size_t>(count) * sizeof(Pixel);
+  const Pixel* s = src.Row(static_cast<int>(c.SkipY)) + c.SkipX;
+  for (std::size_t k = 0; k < rows; ++k, s += src.Stride) {
+    Pixel* d = dest.Row(c.Y0 + static_cast<int>(k)) + c.X0;
+    if (copiesAll || (rowsKnown && drawnKeyRows[k] == 0)) {
+      std::memcpy(d, s, bytes);
+    } else {
+      UnscaledRow<true>(d, count, s, *key, CopyOp{});
+    }
+  }
+}
+
+std::vector<std::uint8_t> FindKeyRows(PixelView src, Pixel key) {
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(std::max(src.Height, 0)));
+  for (int y = 0; y < src.Height; ++y) {
+    const Pixel* row = src.Row(y);
+    rows[static_cast<std::size_t>(y)] = std::find(row, row + src.Width, key) != row + src.Width;
+  }
+  return rows;
+}
+
+void DrawAdditive(BackSurface& dest, const TRect& destRect, PixelView src, std::optional<Pixel> key,
+                  int alpha) {
+  if (NothingToBlend(destRect, src, alpha)) return;
+  const std::uint32_t a = alpha >= kOpaqueAlpha ? kFullAdd : static_cast<std::uint32_t>(alpha);
+  ScaledDrawKeyed(dest, destRect, src, key, AddOp{a});
+}
+
+void DrawAlphaBlend(BackSurface& dest, const TRect& destRect, PixelView src,
+                    std::optional<Pixel> key, int alpha) {
+  if (NothingToBlend(destRect, src, alpha)) return;
+  if (alpha >= kOpaqueAlpha) {
+    ScaledDrawKeyed(dest, destRect, src, key, CopyOp{});
+  } else {
+    ScaledDrawKeyed(dest, destRect, src, key, AlphaOp{static_cast<std::uint32_t>(alpha)});
+  }
+}
+
+}  // namespace kvondaci

@@ -1,0 +1,280 @@
+// The program's window and message loop over SDL2. One thread: ticks and input events reach the
+// game's handlers one at a time, and the loop sleeps in SDL until the next event or tick.
+#include "window/application.h"
+
+#include "assets/catalogue.h"
+#include "window/error_box.h"
+#include "window/icon.h"
+#include "window/input.h"
+#include "window/window_system.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string_view>
+#include <utility>
+
+namespace kvondaci {
+
+namespace {
+
+constexpr const char* kCaption = "Kvondáci";
+// WM_CLASS of the window; the desktop entry's StartupWMClass names it.
+constexpr const char* kWindowClass = "kvondaci";
+constexpr int kWindowLeft = 194;
+constexpr int kWindowTop = 108;
+constexpr const char* kTraceStartupVariable = "KVONDACI_TRACE_STARTUP";
+
+// Taken while the program's statics are built, before main runs.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+void ConfigureSdl() {
+  PrepareWindowSystem(kWindowClass);
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // A small window on the desktop: the screen saver may still come.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, kCaption);
+}
+
+// When no window system answers, SDL falls back to drivers that show nothing; a game that no
+// one can see is not started, unless such a driver was asked for by name.
+bool OnlyAnInvisibleDisplay() {
+  constexpr std::array<std::string_view, 2> kInvisibleDrivers = {"offscreen", "dummy"};
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (current == nullptr) return true;
+  const std::string_view driver = current;
+  if (std::find(kInvisibleDrivers.begin(), kInvisibleDrivers.end(), driver) ==
+      kInvisibleDrivers.end()) {
+    return false;
+  }
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked == nullptr || std::string_view(asked).find(driver) == std::string_view::npos;
+}
+
+// Events the game never uses: not queued, so they do not wake the loop.
+void IgnoreUnusedEvents() {
+  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
+                            SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
+    SDL_EventState(type, SDL_IGNORE);
+  }
+}
+
+}  // namespace
+
+Application::Application(std::string title, GameCatalogue catalogue)
+    : title_(std::move(title)), catalogue_(catalogue) {
+  const char* trace = std::getenv(kTraceStartupVariable);
+  traceStartup_ = trace != nullptr && *trace != '\0';
+}
+
+Application::~Application() = default;
+
+template <typename Handler> void Application::Guarded(Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  } catch (...) {
+    ShowError("Unknown error");
+  }
+}
+
+void Application::ShowError(const char* message) {
+  ShowErrorBox(shown_ ? window_.get() : nullptr, title_, message);
+}
+
+int Application::Run() {
+  ConfigureSdl();
+  if (!video_.Start()) {
+    std::fprintf(stderr, "%s: cannot open the display: %s\n", title_.c_str(), SDL_GetError());
+    return EXIT_FAILURE;
+  }
+  if (OnlyAnInvisibleDisplay()) {
+    std::fprintf(stderr, "%s: cannot open the display: no window system answered\n",
+                 title_.c_str());
+    return EXIT_FAILURE;
+  }
+  IgnoreUnusedEvents();
+  // 1. The sound device; without one the game is silent for the whole run.
+  std::unique_ptr<SoundDevice> sound = OpenMixerOrSilent();
+  // 2. The window object with its components, not yet shown.
+  if (!CreateGameWindow()) return EXIT_FAILURE;
+  try {
+    AssembledGame game = AssembleGame(state_, platform_, std::move(sound), nullptr, catalogue_);
+    game_ = std::move(game.Window);
+    parts_ = game.Parts;
+    // 3. The timer runs from here on; no tick comes before the loop.
+    const TDrawTimer& settings = game_->DrawTimer();
+    timer_.emplace(SDL_GetTicks64, static_cast<std::uint32_t>(std::max(settings.Interval, 0)));
+    if (settings.Enabled) timer_->Start();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return EXIT_FAILURE;
+  }
+  // 4. The creation event: cursor hidden, the first game with its seven spawn sounds.
+  Guarded([this] { game_->FormCreate(); });
+  // 5.-6. The first show, which starts the drawing device.
+  ShowGameWindow();
+  // 7. The loop, until the window has closed.
+  EventLoop();
+  ShutDown();
+  return EXIT_SUCCESS;
+}
+
+bool Application::CreateGameWindow() {
+  window_.reset(SDL_CreateWindow(kCaption, kWindowLeft, kWindowTop, kSurfaceWidth, kSurfaceHeight,
+                                 SDL_WINDOW_HIDDEN));
+  if (!window_) {
+    std::fprintf(stderr, "%s: cannot open the window: %s\n", title_.c_str(), SDL_GetError());
+    return false;
+  }
+  platform_.SetWindow(window_.get());
+  try {
+    SetWindowIcon(window_.get(), DecodeIcon(assets::Icon()));
+  } catch (const std::exception& e) {
+    // The game runs as well without it; say why the task bar shows no icon.
+    std::fprintf(stderr, "%s: %s\n", title_.c_str(), e.what());
+  }
+  return true;
+}
+
+// The drawing device starts as the window is first shown, once. SDL makes its X11 window anew
+// for an OpenGL renderer, so the renderer comes just before the window is mapped: no flicker,
+// and the frame hints are set on the window that is shown.
+void Application::ShowGameWindow() {
+  const std::optional<std::string> deviceError = StartDrawingDevice();
+  SetFixedFrameHints(window_.get());
+  SDL_ShowWindow(window_.get());
+  shown_ = true;
+  // SDL places the client area; the designed position is the frame's outer corner.
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) == 0 &&
+      (top != 0 || left != 0)) {
+    SDL_SetWindowPosition(window_.get(), kWindowLeft + left, kWindowTop + top);
+  }
+  // The window shows either way; without a device it shows no scene.
+  if (deviceError) ShowError(deviceError->c_str());
+}
+
+// On failure every frame fails its can-draw test, and input still reaches the handlers.
+std::optional<std::string> Application::StartDrawingDevice() {
+  try {
+    presenter_ = std::make_unique<RendererPresenter>(window_.get());
+    parts_.Draw->Initialize(presenter_.get());
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    if (parts_.Draw->Initialized()) parts_.Draw->Finalize();
+    presenter_.reset();
+    return e.what();
+  }
+}
+
+void Application::EventLoop() {
+  SDL_Event event;
+  while (!platform_.Terminated()) {
+    // Everything waiting is handled before the next tick.
+    while (!platform_.Terminated() && SDL_PollEvent(&event))
+      Dispatch(event);
+    if (platform_.Terminated()) break;
+    if (const std::optional<std::int32_t> lag = timer_->TakeTick()) {
+      Tick(*lag);
+      continue;
+    }
+    // Sleep until an event comes or the next tick is due; unfocused, until an event comes.
+    const std::optional<std::uint64_t> wait = timer_->TimeToNextTick();
+    const int got = wait ? SDL_WaitEventTimeout(
+                               &event, static_cast<int>(std::min<std::uint64_t>(*wait, INT_MAX)))
+                         : SDL_WaitEvent(&event);
+    if (got != 0) Dispatch(event);
+  }
+}
+
+void Application::Dispatch(const SDL_Event& event) {
+  switch (event.type) {
+  case SDL_QUIT:
+    Guarded([this] { game_->Close(); });
+    break;
+  case SDL_WINDOWEVENT:
+    OnWindowEvent(event.window);
+    break;
+  case SDL_MOUSEBUTTONDOWN:
+    OnMouseDown(event.button);
+    break;
+  case SDL_KEYDOWN:
+    KeyPress(CharacterOfKey(event.key));
+    break;
+  case SDL_TEXTINPUT:
+    KeyPress(CharacterOfText(event.text));
+    break;
+  case SDL_RENDER_DEVICE_RESET:
+    if (presenter_) presenter_->DeviceReset();
+    break;
+  default:
+    break;
+  }
+}
+
+void Application::OnWindowEvent(const SDL_WindowEvent& event) {
+  const TDrawTimer& settings = game_->DrawTimer();
+  switch (event.event) {
+  case SDL_WINDOWEVENT_FOCUS_GAINED:
+    // The time away is neither lag nor made up: the next tick comes one interval from now.
+    if (settings.Enabled && !timer_->Running()) timer_->Start();
+    parts_.Sound->SetHeard(true);
+    break;
+  case SDL_WINDOWEVENT_FOCUS_LOST:
+    if (settings.ActiveOnly) timer_->Stop();
+    parts_.Sound->SetHeard(false);
+    break;
+  case SDL_WINDOWEVENT_EXPOSED:
+    // The last finished frame again, also while frames are stopped.
+    if (presenter_) Guarded([this] { parts_.Draw->Repaint(); });
+    break;
+  case SDL_WINDOWEVENT_CLOSE:
+    Guarded([this] { game_->Close(); });
+    break;
+  default:
+    break;
+  }
+}
+
+void Application::OnMouseDown(const SDL_MouseButtonEvent& event) {
+  const std::optional<MousePress> press =
+      PressOf(event, SDL_GetModState(), SDL_GetMouseState(nullptr, nullptr));
+  if (!press) return;
+  Guarded([&] { game_->GameDrawMouseDown(press->Button, press->Shift, press->X, press->Y); });
+}
+
+void Application::KeyPress(std::optional<char> key) {
+  if (!key) return;
+  Guarded([&] { game_->FormKeyPress(*key); });
+}
+
+void Application::Tick(int lagCount) {
+  const std::uint64_t framesBefore = presenter_ ? presenter_->FramesPresented() : 0;
+  Guarded([&] { game_->DrawTimerTimer(lagCount); });
+  if (traceStartup_ && presenter_ && presenter_->FramesPresented() > framesBefore) {
+    traceStartup_ = false;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - kProcessStart);
+    std::fprintf(stderr, "%s: first frame presented %lld ms after start\n", title_.c_str(),
+                 static_cast<long long>(ms.count()));
+  }
+}
+
+// The window is hidden and destroyed, the drawing device stopped with it; then the components
+// go, the drawing area first, then the sound device and the rest in reverse creation order.
+void Application::ShutDown() {
+  SDL_HideWindow(window_.get());
+  if (parts_.Draw->Initialized()) parts_.Draw->Finalize();
+  presenter_.reset();
+  platform_.SetWindow(nullptr);
+  window_.reset();
+  game_.reset();
+}
+
+}  // namespace kvondaci

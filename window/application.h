@@ -1,0 +1,62 @@
+// The program kvondaci: start-up in its fixed order, the event loop that raises the frame
+// timer's ticks and delivers input, the application's error handler, and shut-down.
+#pragma once
+
+#include "game/game_state.h"
+#include "game/game_window.h"
+#include "media/game_assembly.h"
+#include "window/frame_timer.h"
+#include "window/platform.h"
+#include "window/presenter.h"
+#include "window/sdl_video.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kvondaci {
+
+class Application {
+ public:
+  // `title` heads the error boxes; the lists are filled from `catalogue`, the built-in one unless
+  // a test program gives its own.
+  explicit Application(std::string title, GameCatalogue catalogue = {});
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // From start-up to shut-down; the process's exit code.
+  int Run();
+
+ private:
+  bool CreateGameWindow();
+  void ShowGameWindow();
+  std::optional<std::string> StartDrawingDevice();
+  void EventLoop();
+  void Dispatch(const SDL_Event& event);
+  void OnWindowEvent(const SDL_WindowEvent& event);
+  void OnMouseDown(const SDL_MouseButtonEvent& event);
+  void KeyPress(std::optional<char> key);
+  void Tick(int lagCount);
+  void ShutDown();
+
+  // Runs one handler; an error that escapes it is shown, and the program goes on.
+  template <typename Handler> void Guarded(Handler&& handler);
+  void ShowError(const char* message);
+
+  std::string title_;
+  GameCatalogue catalogue_;
+  SdlVideo video_;
+  // The game state lives once for the whole program, longer than the window.
+  TGameState state_;
+  SdlPlatform platform_;
+  MediaParts parts_;
+  WindowPtr window_;
+  std::unique_ptr<RendererPresenter> presenter_;
+  std::unique_ptr<TGameWindow> game_;
+  std::optional<FrameTimer> timer_;
+  bool shown_ = false;
+  bool traceStartup_ = false;
+};
+
+}  // namespace kvondaci

@@ -1,0 +1,70 @@
+// SDL events to the arguments of GameDrawMouseDown and FormKeyPress.
+#include "window/input.h"
+
+#include "game/game_window.h"
+#include "media/surface.h"
+
+namespace kvondaci {
+
+namespace {
+
+constexpr unsigned char kFirstPrintable = 32;
+constexpr unsigned char kFirstNonAscii = 128;
+
+std::optional<TMouseButton> GameButton(Uint8 button) {
+  switch (button) {
+  case SDL_BUTTON_LEFT:
+    return TMouseButton::Left;
+  case SDL_BUTTON_RIGHT:
+    return TMouseButton::Right;
+  case SDL_BUTTON_MIDDLE:
+    return TMouseButton::Middle;
+  default:
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<MousePress> PressOf(const SDL_MouseButtonEvent& event, SDL_Keymod mods,
+                                  Uint32 buttons) {
+  const std::optional<TMouseButton> button = GameButton(event.button);
+  if (!button) return std::nullopt;
+  // SDL reports only presses on the client area, and the area covers it all; a press captured
+  // outside it is none.
+  if (event.x < 0 || event.y < 0 || event.x >= kSurfaceWidth || event.y >= kSurfaceHeight) {
+    return std::nullopt;
+  }
+  MousePress press{*button, {}, event.x, event.y};
+  press.Shift.Shift = (mods & KMOD_SHIFT) != 0;
+  press.Shift.Alt = (mods & KMOD_ALT) != 0;
+  press.Shift.Ctrl = (mods & KMOD_CTRL) != 0;
+  press.Shift.Left = (buttons & SDL_BUTTON_LMASK) != 0;
+  press.Shift.Right = (buttons & SDL_BUTTON_RMASK) != 0;
+  press.Shift.Middle = (buttons & SDL_BUTTON_MMASK) != 0;
+  // Presses 2, 4, ... of a quick series are the second press of a double click.
+  press.Shift.Double = event.clicks >= 2 && event.clicks % 2 == 0;
+  return press;
+}
+
+std::optional<char> CharacterOfKey(const SDL_KeyboardEvent& event) {
+  switch (event.keysym.sym) {
+  case SDLK_RETURN:
+  case SDLK_KP_ENTER:
+    return kKeyEnter;
+  case SDLK_ESCAPE:
+    return kKeyEsc;
+  default:
+    return std::nullopt;
+  }
+}
+
+std::optional<char> CharacterOfText(const SDL_TextInputEvent& event) {
+  const auto first = static_cast<unsigned char>(event.text[0]);
+  if (first < kFirstPrintable || first >= kFirstNonAscii || event.text[1] != '\0') {
+    return std::nullopt;
+  }
+  return static_cast<char>(first);
+}
+
+}  // namespace kvondaci

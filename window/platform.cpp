@@ -1,0 +1,25 @@
+// The platform calls over SDL, with the X server asked directly for the pointer.
+#include "window/platform.h"
+
+#include "window/window_system.h"
+
+#include <optional>
+
+namespace kvondaci {
+
+void SdlPlatform::ShowCursor(bool show) {
+  displayCounter_ += show ? 1 : -1;
+  SDL_ShowCursor(displayCounter_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
+TPoint SdlPlatform::CursorPos() {
+  if (window_ == nullptr) return {};
+  if (const std::optional<TPoint> p = PointerInWindow(window_)) return *p;
+  // Other window systems: the global pointer less the client origin on the screen.
+  int screenX = 0, screenY = 0, originX = 0, originY = 0;
+  SDL_GetGlobalMouseState(&screenX, &screenY);
+  SDL_GetWindowPosition(window_, &originX, &originY);
+  return {screenX - originX, screenY - originY};
+}
+
+}  // namespace kvondaci

@@ -1,0 +1,51 @@
+// The drawing device of the window: the back surface copied straight into the window's own
+// surface when SDL would only rasterise on the processor, otherwise an SDL renderer with vsync
+// and a 613 × 360 streaming texture that each present fills and copies unscaled onto the window.
+#pragma once
+
+#include "media/draw_area.h"
+#include "window/sdl_video.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace kvondaci {
+
+class DrawDeviceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class RendererPresenter final : public Presenter {
+ public:
+  // Takes the window surface, or makes the renderer and the texture, once; throws
+  // DrawDeviceError, having released what it had made, when neither can be had.
+  explicit RendererPresenter(SDL_Window* window);
+
+  // With vsync on the renderer every present waits for the vertical blank; an expose repaint
+  // waits too, which is at most one refresh. The window surface never waits.
+  void Present(const BackSurface& surface, bool waitVBlank) override;
+  bool Lost() override { return lost_; }
+  bool Restore() override;
+
+  // The render device was reset: the texture is gone until the next restore.
+  void DeviceReset() { lost_ = true; }
+  // Frames presented by the frame step, repaints not counted.
+  std::uint64_t FramesPresented() const { return frames_; }
+  // True when frames go into the window surface, without a renderer.
+  bool OnWindowSurface() const { return onWindowSurface_; }
+
+ private:
+  bool MakeTexture();
+  bool PresentToTexture(const BackSurface& surface);
+  bool PresentToWindowSurface(const BackSurface& surface);
+
+  SDL_Window* window_;
+  RendererPtr renderer_;
+  TexturePtr texture_;
+  bool onWindowSurface_ = false;
+  bool lost_ = false;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace kvondaci

@@ -1,0 +1,29 @@
+// What differs between window systems and SDL does not cover, one file per platform chosen by
+// the build (window_system_x11.cpp on Linux). On X11: the window's class, a frame with a caption
+// and no minimise or maximise button, a fresh pointer position, and calm about SDL's own wake-up
+// messages at the end. Under another window system of the same platform each call does nothing.
+#pragma once
+
+#include "game/media.h"
+
+#include <SDL.h>
+#include <optional>
+
+namespace kvondaci {
+
+// Call before SDL opens the display; `windowClass` is the class the desktop entry names.
+void PrepareWindowSystem(const char* windowClass);
+
+// Call before the window is first shown: window managers read the hints when it is mapped.
+void SetFixedFrameHints(SDL_Window* window);
+
+// The pointer in the window's client coordinates, asked of the X server; nothing when the window
+// is not an X11 one or the pointer is on another screen. SDL 2.26 keeps its global pointer
+// position until XInput reports a move, and XTest moves are never reported.
+std::optional<TPoint> PointerInWindow(SDL_Window* window);
+
+// True when the machine has a GPU to draw with; without one every OpenGL rasterises on the
+// processor.
+bool HasGpuDevice();
+
+}  // namespace kvondaci
