@@ -11,6 +11,10 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -31,6 +35,11 @@ std::string TickPngPath(const std::string& dir, std::int64_t tick) {
 
 int main(int argc, char** argv) {
   using namespace kvondaci;
+#if defined(_WIN32)
+  // The trace is the same bytes on every platform: no carriage returns before the line feeds.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
   std::string pngDir;
   std::string scriptPath;
   for (int i = 1; i < argc; ++i) {
