@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# End-to-end test of the Windows program under Wine and Xvfb: the window's client area and
+# title, a caption bar without buttons, the crosshair under the pointer, a shot's mark, sound
+# captured to a file, and Esc ending the program with exit code 0.
+#
+#   wine_test.sh KVONDACI.EXE
+#
+# Its own Xvfb on a free display and its own copy of a cached Wine prefix; nothing is left behind.
+set -uo pipefail
+
+readonly game_exe=$1
+readonly kTimeLimit=60
+readonly kClientWidth=613
+readonly kClientHeight=360
+readonly kCrosshairToRedDot=1      # the crosshair's red dot lies one pixel right and below the pointer
+readonly kTimeText="5 340 80 20"   # left top width height of "Čas: NN"
+readonly kParking=(560 300)        # where the pointer waits, away from every spot looked at
+# The Motif hints Wine sets from the window style: flags, functions, decorations. Functions
+# minimise 8 and maximise 16; decorations system menu 16, minimise 32 and maximise 64.
+readonly kMotifFunctionButtons=$((8 | 16))
+readonly kMotifDecorationButtons=$((16 | 32 | 64))
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/windows/wine_prefix.sh
+source "$here/wine_prefix.sh"
+
+readonly deadline=$((SECONDS + kTimeLimit))
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+
+cleanup() {
+  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
+  wine_prefix_end
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+fail() {
+  echo "FAIL (wine): $*" >&2
+  if [[ -n $xvfb_pid ]]; then
+    local shot="${TMPDIR:-/tmp}/kvondaci-wine-failure.png"
+    import -window root "$shot" 2>/dev/null && echo "--- the screen at the failure: $shot" >&2
+  fi
+  [[ -s $work/game.err ]] && { echo "--- the program's standard error:" >&2; cat "$work/game.err" >&2; }
+  exit 1
+}
+
+note() { echo "ok (wine): $*"; }
+
+wait_for() {
+  local limit=$1
+  shift
+  local until_s=$((SECONDS + limit))
+  ((until_s > deadline)) && until_s=$deadline
+  until "$@"; do
+    ((SECONDS < until_s)) || return 1
+    sleep 0.1
+  done
+}
+
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+find_window() {
+  window=$(xdotool search --onlyvisible --classname '^kvondaci\.exe$' 2>/dev/null | head -n1)
+  [[ -n $window ]]
+}
+
+read_geometry() {
+  local info
+  info=$(xwininfo -id "$window")
+  origin_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  origin_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  width=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+pixel() {
+  import -window root -crop "1x1+$((origin_x + $1))+$((origin_y + $2))" -depth 8 txt:- |
+    sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
+}
+
+area_sum() {
+  import -window root -crop "$3x$4+$((origin_x + $1))+$((origin_y + $2))" ppm:- | md5sum | cut -d' ' -f1
+}
+area_differs_from() { [[ $(area_sum "${@:2}") != "$1" ]]; }
+
+pointer_at() { xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"; }
+
+is_red_dot_at() {
+  local x=$(($1 + kCrosshairToRedDot)) y=$(($2 + kCrosshairToRedDot))
+  [[ $(pixel "$x" "$y") == FF0000 && $(pixel $((x + 1)) $((y + 1))) == FF0000 ]]
+}
+
+is_black() { [[ $(pixel "$1" "$2") == 000000 ]]; }
+
+game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
+
+check_window() {
+  ((width == kClientWidth && height == kClientHeight)) ||
+    fail "client area is ${width}x${height}, not ${kClientWidth}x${kClientHeight}"
+  xprop -id "$window" _NET_WM_NAME | grep -q '= "Kvondáci"$' || fail "title is not Kvondáci"
+  local hints functions decorations
+  hints=$(xprop -id "$window" _MOTIF_WM_HINTS | sed -n 's/.*= *//p')
+  IFS=', ' read -r _ functions decorations _ <<<"$hints"
+  [[ -n ${decorations:-} ]] || fail "no Motif hints on the window"
+  ((!(functions & kMotifFunctionButtons) && !(decorations & kMotifDecorationButtons))) ||
+    fail "the caption bar has a system menu or buttons (Motif hints $hints)"
+  note "client area ${width}x${height}, title Kvondáci, a caption bar without menu or buttons"
+}
+
+check_running() {
+  local before
+  # shellcheck disable=SC2086
+  before=$(area_sum $kTimeText)
+  # shellcheck disable=SC2086
+  wait_for 5 area_differs_from "$before" $kTimeText || fail "the time text does not change"
+  note "frames run"
+}
+
+check_crosshair() {
+  local spot
+  for spot in "100 60" "300 250"; do
+    # shellcheck disable=SC2086
+    pointer_at $spot
+    # shellcheck disable=SC2086
+    wait_for 3 is_red_dot_at $spot || fail "the crosshair's red dot is not at pointer ($spot) + 1"
+  done
+  note "the crosshair follows the pointer"
+}
+
+check_shot() {
+  local x=300 y=40
+  pointer_at "${kParking[@]}"
+  sleep 0.2
+  ! is_black $((x + 3)) $((y + 3)) || fail "the spot ($x, $y) was black before the shot"
+  pointer_at "$x" "$y"
+  sleep 0.2
+  xdotool click 1
+  pointer_at "${kParking[@]}"
+  wait_for 3 is_black $((x + 3)) $((y + 3)) || fail "no shot mark after a click"
+  note "a click leaves a shot mark"
+}
+
+# Wine takes the X focus a moment after it is given; a key sent before goes to no window.
+escape_ends_game() {
+  local attempt
+  for attempt in 1 2 3; do
+    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
+    sleep 0.5
+    xdotool key Escape
+    wait_for 3 game_exited && break
+  done
+  game_exited || fail "Esc did not end the program"
+  wait "$game_pid"
+  local rc=$?
+  game_pid=""
+  ((rc == 0)) || fail "exit code $rc after Esc"
+  note "Esc ends the program with exit code 0"
+}
+
+check_audio() {
+  local audible
+  [[ -f $work/audio.raw ]] || fail "no audio was captured"
+  audible=$(tr -d '\000' <"$work/audio.raw" | wc -c)
+  ((audible > 1000)) || fail "the captured audio is silent ($audible non-zero bytes)"
+  note "captured audio is not silent ($audible non-zero bytes)"
+}
+
+[[ -f $game_exe ]] || fail "no program at $game_exe"
+for tool in Xvfb xdotool xwininfo xprop import; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/windows.sh installs it)"
+done
+wine_prefix_setup "$work" || fail "no Wine prefix"
+start_xvfb
+# SDL's disk driver writes what it would play; Wine maps the Unix path through drive Z:.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+wine "$game_exe" >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+wait_for 30 find_window || fail "no window of kvondaci.exe appeared"
+read_geometry
+check_window
+check_running
+check_crosshair
+check_shot
+if [[ -n ${KVONDACI_WINE_SCREENSHOT:-} ]]; then
+  pointer_at 200 120
+  sleep 0.3
+  import -window root -crop "$((kClientWidth + 40))x$((kClientHeight + 60))+$((origin_x - 20))+$((origin_y - 40))" \
+    "$KVONDACI_WINE_SCREENSHOT" && note "screenshot in $KVONDACI_WINE_SCREENSHOT"
+fi
+escape_ends_game
+check_audio
