@@ -13,8 +13,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace kvondaci {
 
@@ -415,6 +418,18 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
+#if defined(_WIN32)
+// Windows has no limit of the address space that a process can lower and raise again (a job's
+// memory limit stays for the rest of the process); the picture is refused all the same, and the
+// Linux build checks that nothing of the claimed size was asked for.
+constexpr bool kAddressSpaceLimit = false;
+using rlim_t = unsigned long long;
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(rlim_t) {}
+};
+#else
+constexpr bool kAddressSpaceLimit = true;
 // Lowers the address space the process may take to what it has plus `headroom`, for one scope.
 class AddressSpaceLimit {
  public:
@@ -435,6 +450,7 @@ class AddressSpaceLimit {
  private:
   rlimit old_{};
 };
+#endif
 
 // Found by fuzz_jpeg: a frame header that claims 65,280 × 47,354 pixels over a stream of a few
 // kilobytes. The picture is refused with the decoder's error, and nothing of the 12 GB that the
@@ -455,7 +471,7 @@ TEST(MalformedPicture, AHugeHeaderOverAShortStreamIsRefusedWithoutItsSize) {
   // With 1 GiB of room an allocation of the claimed size fails at once; the sanitizer's shadow
   // memory needs far more address space than that, so it goes without the limit.
   std::optional<AddressSpaceLimit> limit;
-  if (!kAddressSanitizer) limit.emplace(rlim_t{1} << 30);
+  if (kAddressSpaceLimit && !kAddressSanitizer) limit.emplace(rlim_t{1} << 30);
   try {
     DecodeJpeg(jpeg);
     ADD_FAILURE() << "the picture was accepted";

@@ -214,6 +214,9 @@ TEST(ApplicationTitle, FileNameWithoutFolderCutBeforeItsFirstDotLowerCaseAfterTh
       {"kvondaci", "kvondaci"},
       {"/folder.with.dots/Game", "Game"},
       {"/usr/bin/ČAS.x", "Čas"},  // a first letter of two bytes
+      {"Z:\\work\\build-windows\\window\\kvondaci.exe", "kvondaci"},
+      {"C:\\Program Files\\Hry.cz\\KVONDACI.EXE", "Kvondaci"},
+      {"C:/hry\\kvondaci/Kvondaci.exe", "Kvondaci"},  // both separators in one path
       {"", ""},
   };
   for (const auto& [path, title] : cases)

@@ -18,8 +18,10 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace kvondaci {
 namespace {
@@ -565,17 +567,23 @@ TEST(Property, CheckerCatchesBrokenStates) {
 // ---------------------------------------------------------------------------------------------
 // A day of play: memory flat after warm-up, every sound's copies grown only to its overlap.
 
-// Resident set size in bytes.
+// Resident set size in bytes; 0 where there is no /proc/self/statm.
 std::int64_t Resident() {
+#if defined(_WIN32)
+  return 0;
+#else
   long pages = 0, resident = 0;
   std::FILE* f = std::fopen("/proc/self/statm", "r");
   if (!f) return 0;
   if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
   std::fclose(f);
   return static_cast<std::int64_t>(resident) * sysconf(_SC_PAGESIZE);
+#endif
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(_WIN32)
+constexpr bool kMemoryMeasurable = false;  // measured by the Linux build, through /proc
+#elif defined(__SANITIZE_ADDRESS__)
 constexpr bool kMemoryMeasurable = false;  // the sanitizer keeps freed blocks in quarantine
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -8,8 +8,13 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace kvondaci::replay {
 namespace {
@@ -70,6 +75,23 @@ struct ReplayRun {
   std::string err;
 };
 
+// A shell command's standard output, read in binary, and its exit code. Windows runs the command
+// through cmd /c, which drops the first and the last quote of the line: the whole line is quoted
+// once more.
+#if defined(_WIN32)
+std::FILE* OpenCommand(const std::string& cmd) {
+  return ::_popen(("\"" + cmd + "\"").c_str(), "rb");
+}
+int CloseCommand(std::FILE* pipe) { return ::_pclose(pipe); }
+#else
+std::FILE* OpenCommand(const std::string& cmd) { return ::popen(cmd.c_str(), "r"); }
+int CloseCommand(std::FILE* pipe) { return WEXITSTATUS(::pclose(pipe)); }
+#endif
+
+std::string Quoted(const std::filesystem::path& path) {
+  return "\"" + std::filesystem::path(path).make_preferred().string() + "\"";
+}
+
 // Runs the real tool on a script written to a temporary file.
 ReplayRun Replay(const std::string& script, const std::string& extraArgs = "") {
   const auto dir = std::filesystem::temp_directory_path() /
@@ -78,15 +100,15 @@ ReplayRun Replay(const std::string& script, const std::string& extraArgs = "") {
   std::filesystem::create_directories(dir);
   const auto scriptPath = dir / "s.script";
   std::ofstream(scriptPath) << script;
-  const std::string cmd = std::string(KVONDACI_REPLAY) + " " + extraArgs + " " +
-                          scriptPath.string() + " 2>" + (dir / "err").string();
+  const std::string cmd = Quoted(KVONDACI_REPLAY) + " " + extraArgs + " " + Quoted(scriptPath) +
+                          " 2>" + Quoted(dir / "err");
   ReplayRun run;
-  FILE* pipe = ::popen(cmd.c_str(), "r");
+  std::FILE* pipe = OpenCommand(cmd);
   std::string out;
   char buf[65536];
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
     out.append(buf, n);
-  run.exitCode = WEXITSTATUS(::pclose(pipe));
+  run.exitCode = CloseCommand(pipe);
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);)
     run.lines.push_back(line);
@@ -187,10 +209,13 @@ TEST(ReplayTool, WritesAPngOfEveryDrawnTick) {
   EXPECT_TRUE(std::filesystem::exists(dir / "tick-00001.png"));
   EXPECT_FALSE(std::filesystem::exists(dir / "tick-00002.png"));
   EXPECT_TRUE(std::filesystem::exists(dir / "tick-00003.png"));
-  std::ifstream png(dir / "tick-00001.png", std::ios::binary);
-  char magic[8] = {};
-  png.read(magic, 8);
-  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  {
+    // Closed before the folder goes: Windows removes no file that is still open.
+    std::ifstream png(dir / "tick-00001.png", std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  }
   std::filesystem::remove_all(dir);
 }
 

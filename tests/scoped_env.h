@@ -8,19 +8,37 @@
 
 namespace kvondaci::testing {
 
+// setenv and unsetenv are POSIX; Windows' C library sets its own and the process's environment
+// (which SDL reads) with _putenv_s, and an empty value removes the variable.
+inline void SetEnv(const char* name, const char* value) {
+#if defined(_WIN32)
+  _putenv_s(name, value);
+#else
+  setenv(name, value, 1);
+#endif
+}
+
+inline void UnsetEnv(const char* name) {
+#if defined(_WIN32)
+  _putenv_s(name, "");
+#else
+  unsetenv(name);
+#endif
+}
+
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const std::string& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
+    SetEnv(name, value.c_str());
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
   ~ScopedEnv() {
     if (old_) {
-      setenv(name_, old_->c_str(), 1);
+      SetEnv(name_, old_->c_str());
     } else {
-      unsetenv(name_);
+      UnsetEnv(name_);
     }
   }
 

@@ -7,7 +7,9 @@ namespace kvondaci {
 
 namespace {
 constexpr char kFullStop = '.';
-constexpr char kFolderSeparator = '/';
+// Both separators, on every platform: Windows starts a program by a path such as
+// Z:\games\kvondaci.exe, with forward slashes, or with both.
+constexpr std::string_view kFolderSeparators = "/\\";
 
 constexpr bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -23,7 +25,7 @@ std::string ErrorText(std::string_view message) {
 
 std::string ApplicationTitle(std::string_view programPath) {
   std::string_view name = programPath;
-  if (const auto slash = name.rfind(kFolderSeparator); slash != std::string_view::npos) {
+  if (const auto slash = name.find_last_of(kFolderSeparators); slash != std::string_view::npos) {
     name.remove_prefix(slash + 1);
   }
   name = name.substr(0, name.find(kFullStop));

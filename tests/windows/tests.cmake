@@ -1,0 +1,29 @@
+# The Windows build's tests: the .exe files under Wine (each run in its own copy of a cached Wine
+# prefix), and the program file's imports and resources read back from the file.
+set(windows_tests "${CMAKE_CURRENT_SOURCE_DIR}/windows")
+
+add_test(NAME windows.unit
+  COMMAND bash "${windows_tests}/wine_run.sh" $<TARGET_FILE:kvondaci_tests>)
+set_tests_properties(windows.unit PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 600
+  LABELS "windows")
+
+# Golden traces, byte for byte: a carriage return before a line feed is a difference.
+file(GLOB golden_scripts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/replay/*.script")
+foreach(script IN LISTS golden_scripts)
+  string(REGEX REPLACE "\\.script$" ".trace" golden "${script}")
+  if(EXISTS "${golden}")
+    get_filename_component(name "${script}" NAME_WE)
+    add_test(NAME windows.replay_golden_${name}
+      COMMAND bash "${windows_tests}/wine_run.sh" --compare "${golden}"
+              $<TARGET_FILE:kvondaci-replay> "${script}")
+    set_tests_properties(windows.replay_golden_${name} PROPERTIES TIMEOUT 120 LABELS "windows;replay")
+  endif()
+endforeach()
+
+add_test(NAME windows.program_file
+  COMMAND bash "${windows_tests}/program_file_test.sh" $<TARGET_FILE:kvondaci>)
+set_tests_properties(windows.program_file PROPERTIES TIMEOUT 60 LABELS "windows")
+
+add_test(NAME windows.e2e
+  COMMAND bash "${windows_tests}/wine_test.sh" $<TARGET_FILE:kvondaci>)
+set_tests_properties(windows.e2e PROPERTIES TIMEOUT 120 LABELS "windows;e2e")
