@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The Windows build: kvondaci.exe (one file that imports only Windows' own DLLs),
+# kvondaci-replay.exe and the test suite, cross-built with MinGW-w64 and tested under Wine, and
+# build-windows/kvondaci-windows.zip with the game, a read-me and the licences.
+#
+#   scripts/windows.sh [--no-test]
+#
+# Installs what it needs (apt), builds the libraries once into a cache outside the checkout
+# (scripts/cross_deps.sh), then the game into build-windows/, runs the Windows tests and packs
+# the zip. KVONDACI_WINDOWS_BUILD names another build folder.
+set -euo pipefail
+
+run_tests=1
+case "${1:-}" in
+  "") ;;
+  --no-test) run_tests=0 ;;
+  *)
+    echo "usage: $0 [--no-test]" >&2
+    exit 2
+    ;;
+esac
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=${KVONDACI_WINDOWS_BUILD:-$repo/build-windows}
+jobs=$(nproc)
+say() { echo "windows: $*" >&2; }
+started=$SECONDS
+
+packages=(g++ cmake ninja-build pkg-config python3 g++-mingw-w64-x86-64-posix
+  binutils-mingw-w64-x86-64 googletest wine wine64 xvfb xdotool x11-utils imagemagick)
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  say "installing ${missing[*]}"
+  while fuser /var/lib/dpkg/lock-frontend /var/lib/apt/lists/lock >/dev/null 2>&1; do sleep 5; done
+  $sudo apt-get update -q >&2
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
+    "${missing[@]}" >&2
+fi
+
+prefix=$("$repo/scripts/cross_deps.sh" mingw | tail -n1)
+say "libraries in $prefix ($((SECONDS - started)) s)"
+
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/mingw-w64.cmake" -DKVONDACI_DEPS_PREFIX="$prefix" \
+  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$build" -DKVONDACI_BUILD_TESTS=ON -DKVONDACI_BUILD_BENCH=OFF \
+  >"$build.configure.log" 2>&1 || {
+  cat "$build.configure.log" >&2
+  exit 1
+}
+mv "$build.configure.log" "$build/configure.log"
+cmake --build "$build" -j "$jobs"
+say "built $build/kvondaci.exe, kvondaci-replay.exe, kvondaci_tests.exe ($((SECONDS - started)) s)"
+
+# The zip: the program, the read-me in Windows' line ends, and the licences of everything linked
+# in, taken from the very sources that were built (their versions are in the prefix's key).
+source_tree() {
+  local package=$1 version
+  version=$(sed -n "s/^$package //p" "$prefix/kvondaci-deps-key.txt")
+  [[ -n $version ]] || { echo "$0: $package is not in $prefix/kvondaci-deps-key.txt" >&2; exit 1; }
+  echo "$(dirname "$prefix")/src/${package}_${version#*:}/tree"
+}
+licences=(
+  "Kvondaci.txt=$repo/window/data/LICENCE-windows.txt"
+  "LiberationSans-OFL.txt=$repo/assets/font/OFL.txt"
+  "SDL2.txt=$(source_tree libsdl2)/LICENSE.txt"
+  "SDL2_mixer.txt=$(source_tree libsdl2-mixer)/LICENSE.txt"
+  "SDL2_ttf.txt=$(source_tree libsdl2-ttf)/LICENSE.txt"
+  "FreeType-FTL.txt=$(source_tree freetype)/docs/FTL.TXT"
+  "libjpeg-turbo.md=$(source_tree libjpeg-turbo)/LICENSE.md"
+  "libjpeg-turbo-IJG.txt=$(source_tree libjpeg-turbo)/README.ijg"
+  "zlib.txt=$(source_tree zlib)/LICENSE"
+  "MinGW-w64-runtime.txt=/usr/share/doc/mingw-w64-x86-64-dev/copyright"
+  "GCC-runtime.txt=/usr/share/doc/gcc-mingw-w64-base/copyright"
+)
+python3 - "$build/kvondaci-windows.zip" "$build/kvondaci.exe" "$repo/window/data/README-windows.txt" \
+  "${licences[@]}" <<'PYTHON'
+import os, sys, zipfile
+target, exe, readme, *licences = sys.argv[1:]
+# A fixed time stamp: the same build gives the same zip.
+stamp = (2026, 1, 1, 0, 0, 0)
+def add(z, name, data):
+    info = zipfile.ZipInfo(name, stamp)
+    info.compress_type = zipfile.ZIP_DEFLATED
+    info.external_attr = 0o644 << 16
+    z.writestr(info, data, compresslevel=9)
+def text(path):
+    data = open(path, "rb").read().replace(b"\r\n", b"\n")
+    return data.replace(b"\n", b"\r\n")
+partial = target + ".part"
+with zipfile.ZipFile(partial, "w") as z:
+    add(z, "Kvondaci/kvondaci.exe", open(exe, "rb").read())
+    add(z, "Kvondaci/README.txt", text(readme))
+    for entry in licences:
+        name, path = entry.split("=", 1)
+        if not os.path.isfile(path):
+            sys.exit("windows.sh: no licence file %s" % path)
+        add(z, "Kvondaci/licences/" + name, text(path))
+os.replace(partial, target)
+PYTHON
+say "packed $build/kvondaci-windows.zip ($(stat -c %s "$build/kvondaci-windows.zip") bytes)"
+
+if ((run_tests)); then
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure
+  say "tests passed ($((SECONDS - started)) s)"
+fi
+say "done in $((SECONDS - started)) s"
