@@ -24,6 +24,17 @@ add_test(NAME windows.program_file
   COMMAND bash "${windows_tests}/program_file_test.sh" $<TARGET_FILE:kvondaci>)
 set_tests_properties(windows.program_file PROPERTIES TIMEOUT 60 LABELS "windows")
 
-add_test(NAME windows.e2e
-  COMMAND bash "${windows_tests}/wine_test.sh" $<TARGET_FILE:kvondaci>)
-set_tests_properties(windows.e2e PROPERTIES TIMEOUT 120 LABELS "windows;e2e")
+foreach(mode IN ITEMS play no-audio)
+  add_test(NAME windows.e2e.${mode}
+    COMMAND bash "${windows_tests}/wine_test.sh" $<TARGET_FILE:kvondaci> ${mode})
+  set_tests_properties(windows.e2e.${mode} PROPERTIES TIMEOUT 120 LABELS "windows;e2e")
+endforeach()
+
+# The real program with the shot's sound missing from its sound list: its error box under Wine,
+# titled by the program file's name.
+add_executable(kvondaci-faulty "${CMAKE_CURRENT_SOURCE_DIR}/e2e/faulty_main.cpp")
+target_link_libraries(kvondaci-faulty PRIVATE kvondaci_window)
+add_dependencies(kvondaci_tests kvondaci-faulty)
+add_test(NAME windows.e2e.handler-error
+  COMMAND bash "${windows_tests}/wine_test.sh" $<TARGET_FILE:kvondaci-faulty> handler-error)
+set_tests_properties(windows.e2e.handler-error PROPERTIES TIMEOUT 120 LABELS "windows;e2e")

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# End-to-end test of the Windows program under Wine and Xvfb: the window's client area and
-# title, a caption bar without buttons, the crosshair under the pointer, a shot's mark, sound
-# captured to a file, and Esc ending the program with exit code 0.
+# End-to-end test of the Windows program under Wine and Xvfb.
 #
-#   wine_test.sh KVONDACI.EXE
+#   wine_test.sh KVONDACI.EXE [play|no-audio|handler-error]
+#
+# play (the default): the window's client area and title, a caption bar without buttons, the
+# crosshair under the pointer, a shot's mark, sound captured to a file, and Esc ending the program
+# with exit code 0. no-audio: with an audio driver that cannot open, the game plays silent.
+# handler-error (KVONDACI.EXE is kvondaci-faulty.exe, whose shot sound is
+# missing): a press raises an error inside its handler; one error box comes, titled by the
+# program file's name, closes with Return, and the game goes on.
 #
 # Its own Xvfb on a free display and its own copy of a cached Wine prefix; nothing is left behind.
 set -uo pipefail
 
 readonly game_exe=$1
+readonly mode=${2:-play}
 readonly kTimeLimit=60
 readonly kClientWidth=613
 readonly kClientHeight=360
@@ -39,7 +45,7 @@ trap cleanup EXIT
 trap 'exit 2' INT TERM
 
 fail() {
-  echo "FAIL (wine): $*" >&2
+  echo "FAIL (wine $mode): $*" >&2
   if [[ -n $xvfb_pid ]]; then
     local shot="${TMPDIR:-/tmp}/kvondaci-wine-failure.png"
     import -window root "$shot" 2>/dev/null && echo "--- the screen at the failure: $shot" >&2
@@ -48,7 +54,7 @@ fail() {
   exit 1
 }
 
-note() { echo "ok (wine): $*"; }
+note() { echo "ok (wine $mode): $*"; }
 
 wait_for() {
   local limit=$1
@@ -69,7 +75,9 @@ start_xvfb() {
 }
 
 find_window() {
-  window=$(xdotool search --onlyvisible --classname '^kvondaci\.exe$' 2>/dev/null | head -n1)
+  # Wine names the window's class after the program file.
+  local class=${game_exe##*/}
+  window=$(xdotool search --onlyvisible --classname "^${class//./\\.}\$" 2>/dev/null | head -n1)
   [[ -n $window ]]
 }
 
@@ -136,8 +144,10 @@ check_crosshair() {
   note "the crosshair follows the pointer"
 }
 
-check_shot() {
-  local x=300 y=40
+readonly kShotSpot=(300 40)
+
+shoot() {
+  local x=${kShotSpot[0]} y=${kShotSpot[1]}
   pointer_at "${kParking[@]}"
   sleep 0.2
   ! is_black $((x + 3)) $((y + 3)) || fail "the spot ($x, $y) was black before the shot"
@@ -145,8 +155,42 @@ check_shot() {
   sleep 0.2
   xdotool click 1
   pointer_at "${kParking[@]}"
-  wait_for 3 is_black $((x + 3)) $((y + 3)) || fail "no shot mark after a click"
+}
+
+shot_mark_shows() { is_black $((kShotSpot[0] + 3)) $((kShotSpot[1] + 3)); }
+
+check_shot() {
+  shoot
+  wait_for 3 shot_mark_shows || fail "no shot mark after a click"
   note "a click leaves a shot mark"
+}
+
+# The error boxes: top-level windows titled after the program file, without folder and ".exe".
+box_title=${game_exe##*/}
+box_title=${box_title%%.*}
+rest=${box_title:1}
+readonly box_title="${box_title:0:1}${rest,,}"
+unset rest
+error_boxes() { xdotool search --onlyvisible --name "^${box_title}\$" 2>/dev/null; }
+one_error_box() { [[ $(error_boxes | wc -l) -eq 1 ]]; }
+no_error_box() { [[ -z $(error_boxes) ]]; }
+
+check_handler_error() {
+  no_error_box || fail "an error box before the press"
+  shoot
+  wait_for 10 one_error_box || fail "no error box titled $box_title after the press"
+  sleep 0.5
+  one_error_box || fail "more than one error box after one press"
+  local box
+  box=$(error_boxes)
+  timeout 10 xdotool windowfocus --sync "$box" 2>/dev/null
+  sleep 0.5
+  xdotool key Return
+  wait_for 5 no_error_box || fail "the error box did not close with Return"
+  note "one error box titled $box_title, closed with Return"
+  ! shot_mark_shows || fail "the failed shot left a mark"
+  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
+  check_running
 }
 
 # Wine takes the X focus a moment after it is given; a key sent before goes to no window.
@@ -174,20 +218,30 @@ check_audio() {
   note "captured audio is not silent ($audible non-zero bytes)"
 }
 
+[[ $mode == play || $mode == no-audio || $mode == handler-error ]] || fail "unknown mode $mode"
 [[ -f $game_exe ]] || fail "no program at $game_exe"
 for tool in Xvfb xdotool xwininfo xprop import; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/windows.sh installs it)"
 done
 wine_prefix_setup "$work" || fail "no Wine prefix"
 start_xvfb
-# SDL's disk driver writes what it would play; Wine maps the Unix path through drive Z:.
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+if [[ $mode == no-audio ]]; then
+  export SDL_AUDIODRIVER=nonexistent
+else
+  # SDL's disk driver writes what it would play; Wine maps the Unix path through drive Z:.
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+fi
 wine "$game_exe" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
-wait_for 30 find_window || fail "no window of kvondaci.exe appeared"
+wait_for 30 find_window || fail "no window of ${game_exe##*/} appeared"
 read_geometry
 check_window
 check_running
+if [[ $mode == handler-error ]]; then
+  check_handler_error
+  escape_ends_game
+  exit 0
+fi
 check_crosshair
 check_shot
 if [[ -n ${KVONDACI_WINE_SCREENSHOT:-} ]]; then
@@ -197,4 +251,9 @@ if [[ -n ${KVONDACI_WINE_SCREENSHOT:-} ]]; then
     "$KVONDACI_WINE_SCREENSHOT" && note "screenshot in $KVONDACI_WINE_SCREENSHOT"
 fi
 escape_ends_game
-check_audio
+if [[ $mode == no-audio ]]; then
+  [[ ! -e $work/audio.raw ]] || fail "sound was written without a sound device"
+  note "plays without a sound device"
+else
+  check_audio
+fi
