@@ -17,24 +17,36 @@ wine_prefix_setup() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   version=$(wine --version)
   cached=$wine_prefix_cache_root/${version// /_}
-  if [[ ! -f $cached/.complete ]]; then
-    local fresh
-    mkdir -p "$wine_prefix_cache_root"
-    fresh=$(mktemp -d "$wine_prefix_cache_root/.boot-XXXXXX")
+  mkdir -p "$wine_prefix_cache_root"
+  # One run boots the prefix; runs that start meanwhile wait for it, then copy it.
+  (
+    flock 9
+    [[ -f $cached/.complete ]] && exit 0
+    rm -rf "$cached.boot"
     echo "wine_prefix: making a Wine prefix for $version (once)" >&2
-    if ! (WINEPREFIX=$fresh/prefix DISPLAY= wineboot -i >/dev/null 2>&1 &&
-      WINEPREFIX=$fresh/prefix wineserver -w); then
-      rm -rf "$fresh"
+    if ! (WINEPREFIX=$cached.boot DISPLAY= wineboot -i >/dev/null 2>&1 &&
+      WINEPREFIX=$cached.boot wineserver -w); then
+      rm -rf "$cached.boot"
       echo "wine_prefix: wineboot failed" >&2
-      return 1
+      exit 1
     fi
-    touch "$fresh/prefix/.complete"
-    # Another run may have finished the same prefix first; theirs is as good.
-    mv -T "$fresh/prefix" "$cached" 2>/dev/null || true
-    rm -rf "$fresh"
-  fi
-  cp -a "$cached" "$dir/prefix"
+    touch "$cached.boot/.complete"
+    mv -T "$cached.boot" "$cached"
+  ) 9>"$wine_prefix_cache_root/.lock" || return 1
+  wine_prefix_copy "$cached" "$dir/prefix" || return 1
   export WINEPREFIX=$dir/prefix
+}
+
+# A prefix holds some 700 MB, nearly all of it DLLs and programs that Wine only reads: those are
+# linked, not copied (a run on the same file system costs no space for them), and every other
+# file (registry, .ini files, small ones Wine may rewrite in place) is copied.
+wine_prefix_copy() {
+  local from=$1 to=$2
+  cp -al "$from" "$to" 2>/dev/null || cp -a "$from" "$to" || return 1
+  (cd "$to" && find . -type f ! \( -name '*.dll' -o -name '*.exe' -o -name '*.drv' -o -name '*.sys' \
+    -o -name '*.ocx' -o -name '*.tlb' -o -name '*.cpl' -o -name '*.acm' -o -name '*.ax' \
+    -o -name '*.ds' -o -name '*.ttf' \) -print0) |
+    while IFS= read -r -d '' f; do cp -a --remove-destination "$from/$f" "$to/$f" || exit 1; done
 }
 
 wine_prefix_end() {
