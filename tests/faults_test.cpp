@@ -418,18 +418,7 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-#if defined(_WIN32)
-// Windows has no limit of the address space that a process can lower and raise again (a job's
-// memory limit stays for the rest of the process); the picture is refused all the same, and the
-// Linux build checks that nothing of the claimed size was asked for.
-constexpr bool kAddressSpaceLimit = false;
-using rlim_t = unsigned long long;
-class AddressSpaceLimit {
- public:
-  explicit AddressSpaceLimit(rlim_t) {}
-};
-#else
-constexpr bool kAddressSpaceLimit = true;
+#if !defined(_WIN32)
 // Lowers the address space the process may take to what it has plus `headroom`, for one scope.
 class AddressSpaceLimit {
  public:
@@ -470,8 +459,14 @@ TEST(MalformedPicture, AHugeHeaderOverAShortStreamIsRefusedWithoutItsSize) {
   jpeg[sof + 8] = 65280 & 0xFF;
   // With 1 GiB of room an allocation of the claimed size fails at once; the sanitizer's shadow
   // memory needs far more address space than that, so it goes without the limit.
+#if defined(_WIN32)
+  // Windows has no address-space limit that a process can lower and raise again (a job's memory
+  // limit stays for the rest of the process): the refusal is checked here, the size asked for by
+  // the Linux build.
+#else
   std::optional<AddressSpaceLimit> limit;
-  if (kAddressSpaceLimit && !kAddressSanitizer) limit.emplace(rlim_t{1} << 30);
+  if (!kAddressSanitizer) limit.emplace(rlim_t{1} << 30);
+#endif
   try {
     DecodeJpeg(jpeg);
     ADD_FAILURE() << "the picture was accepted";
