@@ -22,7 +22,7 @@ imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
 for dll in $imports; do
   [[ -n ${system_dll[${dll,,}]:-} ]] || fail "imports $dll, which is not part of Windows"
 done
-[[ $failed == 0 ]] && echo "ok: imports only Windows DLLs: $(echo $imports)"
+[[ $failed == 0 ]] && echo "ok: imports only Windows DLLs: ${imports//$'\n'/ }"
 
 resources=$(python3 "$here/pe_resources.py" "$exe") || fail "cannot read the resources"
 expected=(
@@ -37,7 +37,7 @@ expected=(
   "Translation=0x0405,0x04e2"
 )
 for line in "${expected[@]}"; do
-  grep -Fxq -- "$line" <<<"$resources" || fail "resource $line missing (found: $(echo $resources))"
+  grep -Fxq -- "$line" <<<"$resources" || fail "resource $line missing (found: ${resources//$'\n'/ })"
 done
 [[ $failed == 0 ]] && echo "ok: resources ${expected[*]}"
 

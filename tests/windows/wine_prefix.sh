@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Windows tests: a Wine prefix of this run's own, copied from one made once per
 # Wine version and kept outside the checkout (wineboot takes a few seconds the first time).
 #
@@ -24,7 +25,7 @@ wine_prefix_setup() {
     [[ -f $cached/.complete ]] && exit 0
     rm -rf "$cached.boot"
     echo "wine_prefix: making a Wine prefix for $version (once)" >&2
-    if ! (WINEPREFIX=$cached.boot DISPLAY= wineboot -i >/dev/null 2>&1 &&
+    if ! (WINEPREFIX=$cached.boot DISPLAY='' wineboot -i >/dev/null 2>&1 &&
       WINEPREFIX=$cached.boot wineserver -w); then
       rm -rf "$cached.boot"
       echo "wine_prefix: wineboot failed" >&2

@@ -71,7 +71,8 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
 }
 
 find_window() {
@@ -195,8 +196,8 @@ check_handler_error() {
 
 # Wine takes the X focus a moment after it is given; a key sent before goes to no window.
 escape_ends_game() {
-  local attempt
-  for attempt in 1 2 3; do
+  local _
+  for _ in 1 2 3; do
     timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
     sleep 0.5
     xdotool key Escape
