@@ -14,8 +14,9 @@ wine_prefix_setup() {
   local dir=$1 version cached
   command -v wine >/dev/null || { echo "wine is not installed (scripts/windows.sh installs it)" >&2; return 1; }
   export WINEDEBUG=-all WINEARCH=win64
-  # No Mono or Gecko installer dialogs: the programs need neither.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko installer dialogs (the programs need neither), and no menu entries or file
+  # associations written into the desktop's own folders.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   version=$(wine --version)
   cached=$wine_prefix_cache_root/${version// /_}
   mkdir -p "$wine_prefix_cache_root"
