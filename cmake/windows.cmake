@@ -6,8 +6,9 @@
 # and the test suite are console programs with their own main, built with SDL_MAIN_HANDLED.
 enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++)
-# A release program carries no symbols (a quarter of its size).
-add_link_options($<$<CONFIG:Release>:-s>)
+# A release program carries no symbols (a quarter of its size), and no link time: the same
+# sources in the same place give the same bytes.
+add_link_options($<$<CONFIG:Release>:-s> -Wl,--no-insert-timestamp)
 
 # SDL2_ttf's and SDL2_mixer's targets carry sdl2's flags too (they require it).
 foreach(kvondaci_sdl_target IN ITEMS PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_MIXER)
