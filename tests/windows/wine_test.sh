@@ -125,12 +125,17 @@ check_window() {
   note "client area ${width}x${height}, title Kvondáci, a caption bar without menu or buttons"
 }
 
-check_running() {
+# $1: seconds to wait for the change.
+time_text_changes() {
   local before
   # shellcheck disable=SC2086
   before=$(area_sum $kTimeText)
   # shellcheck disable=SC2086
-  wait_for 5 area_differs_from "$before" $kTimeText || fail "the time text does not change"
+  wait_for "$1" area_differs_from "$before" $kTimeText
+}
+
+check_running() {
+  time_text_changes 5 || fail "the time text does not change"
   note "frames run"
 }
 
@@ -190,8 +195,16 @@ check_handler_error() {
   wait_for 5 no_error_box || fail "the error box did not close with Return"
   note "one error box titled $box_title, closed with Return"
   ! shot_mark_shows || fail "the failed shot left a mark"
-  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
-  check_running
+  # Frames run only while the window is active: Wine hands the focus back from the closed box
+  # a moment later, or not at all when the focus is given before that.
+  local _
+  for _ in 1 2 3; do
+    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
+    sleep 0.3
+    time_text_changes 3 && break
+  done
+  time_text_changes 3 || fail "the time text did not go on after the error box"
+  note "the game goes on after the error"
 }
 
 # Wine takes the X focus a moment after it is given; a key sent before goes to no window.
