@@ -18,7 +18,8 @@ wine_prefix_setup() {
   # associations written into the desktop's own folders.
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   version=$(wine --version)
-  cached=$wine_prefix_cache_root/${version// /_}
+  # The name changes with Wine's version and with the settings made below.
+  cached=$wine_prefix_cache_root/${version// /_}-focus-in
   mkdir -p "$wine_prefix_cache_root"
   # One run boots the prefix; runs that start meanwhile wait for it, then copy it.
   (
@@ -26,7 +27,12 @@ wine_prefix_setup() {
     [[ -f $cached/.complete ]] && exit 0
     rm -rf "$cached.boot"
     echo "wine_prefix: making a Wine prefix for $version (once)" >&2
+    # There is no window manager on the test display to send WM_TAKE_FOCUS; without it Wine
+    # activates a window only when it is made, and a window given the X focus again (after an
+    # error box, say) would stay inactive. With UseTakeFocus off, an X focus-in activates it.
     if ! (WINEPREFIX=$cached.boot DISPLAY='' wineboot -i >/dev/null 2>&1 &&
+      WINEPREFIX=$cached.boot wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus \
+        /t REG_SZ /d N /f >/dev/null 2>&1 &&
       WINEPREFIX=$cached.boot wineserver -w); then
       rm -rf "$cached.boot"
       echo "wine_prefix: wineboot failed" >&2
