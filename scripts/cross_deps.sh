@@ -105,7 +105,7 @@ resolve_version() {
 toolchain_version() {
   case "$toolchain" in
     emscripten)
-      NODE_PATH=/usr/share/nodejs emcc --version | head -1
+      NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 emcc --version | head -1
       dpkg-query -W -f='${Package} ${Version}\n' emscripten nodejs
       ;;
     mingw)
@@ -167,6 +167,8 @@ stage=$work/prefix
 mkdir -p "$stage/lib/pkgconfig" "$stage/include"
 export KVONDACI_DEPS_PREFIX=$stage
 export NODE_PATH=/usr/share/nodejs
+# Debian's emcc runs "python3" from PATH; a version manager's shim there slows every call.
+[[ -x /usr/bin/python3 ]] && export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
 printf '%s\n' "$key_input" >"$work/key.txt"
 say "building $toolchain libraries into $prefix ($jobs jobs, logs in $work while building)"
 started=$SECONDS
@@ -175,13 +177,13 @@ started=$SECONDS
 cmake_project() {
   local name=$1 source=$2
   shift 2
-  local build=$work/build-$name log=$work/$name.log
-  say "  $name"
+  local build=$work/build-$name log=$work/$name.log t0=$SECONDS t1
   if ! {
     cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain_path" -DCMAKE_INSTALL_PREFIX="$stage" \
       -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_PREFIX_PATH="$stage" -DBUILD_SHARED_LIBS=OFF \
       -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" &&
+      t1=$SECONDS &&
       cmake --build "$build" -j "$jobs" &&
       cmake --install "$build"
   } >"$log" 2>&1; then
@@ -190,6 +192,7 @@ cmake_project() {
     trap - EXIT
     exit 1
   fi
+  say "  $name: configured in $((t1 - t0)) s, built in $((SECONDS - t1)) s"
 }
 
 # zlib: a dozen C files. Its CMake build needs the win32/ directory that Debian's tarball drops,
@@ -243,6 +246,13 @@ sdl_options=(
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF
   -DSDL_CCACHE=OFF
 )
+if [[ $toolchain == emscripten ]]; then
+  # SDL's configure makes some 160 checks, and linking each one with emcc would take minutes.
+  # Compiling them is enough: the results are the same as linked checks (compared on emscripten
+  # 3.1.6) once the two link-only ones are answered: libc has iconv, and --no-undefined matters
+  # only for a shared SDL.
+  sdl_options+=(-DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY -DHAVE_LIBICONV= -DHAVE_NO_UNDEFINED=)
+fi
 cmake_project SDL2 "${src[libsdl2]}" "${sdl_options[@]}"
 
 cmake_project SDL2_ttf "${src[libsdl2-ttf]}" \

@@ -102,10 +102,10 @@ EOF
 
 echo "check: configuring and linking against $prefix"
 if ! {
-  NODE_PATH=/usr/share/nodejs cmake -S "$work" -B "$work/build" -G Ninja \
+  NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3} cmake -S "$work" -B "$work/build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/$toolchain_file" \
     -DKVONDACI_DEPS_PREFIX="$prefix" &&
-    NODE_PATH=/usr/share/nodejs cmake --build "$work/build"
+    NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3} cmake --build "$work/build"
 } >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   echo "check: the program did not build" >&2
