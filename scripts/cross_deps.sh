@@ -133,6 +133,7 @@ fetch_source() {
       cat "$dir/unpack.log" >&2
       exit 1
     }
+    rm -rf "$dir/dl"
     touch "$dir/.unpacked"
   fi
   echo "$dir/tree"
@@ -174,18 +175,22 @@ say "building $toolchain libraries into $prefix ($jobs jobs, logs in $work while
 started=$SECONDS
 
 # Configures, builds and installs one CMake project into the stage, quietly unless it fails.
+# With $only_target set, only that target is built and nothing is installed: the caller copies.
+only_target=""
 cmake_project() {
   local name=$1 source=$2
   shift 2
   local build=$work/build-$name log=$work/$name.log t0=$SECONDS t1
+  local target=() install=(cmake --install "$build")
+  if [[ -n $only_target ]]; then target=(--target "$only_target") install=(true); fi
   if ! {
     cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain_path" -DCMAKE_INSTALL_PREFIX="$stage" \
       -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_PREFIX_PATH="$stage" -DBUILD_SHARED_LIBS=OFF \
       -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" &&
       t1=$SECONDS &&
-      cmake --build "$build" -j "$jobs" &&
-      cmake --install "$build"
+      cmake --build "$build" -j "$jobs" "${target[@]}" &&
+      "${install[@]}"
   } >"$log" 2>&1; then
     tail -40 "$log" >&2
     echo "$0: building $name failed; the whole log is $log" >&2
@@ -231,9 +236,14 @@ EOF
 
 build_zlib
 
-cmake_project libjpeg-turbo "${src[libjpeg-turbo]}" \
-  -DCMAKE_INSTALL_LIBDIR="$stage/lib" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF \
-  -DCMAKE_INSTALL_DOCDIR="$work/unused" -DCMAKE_INSTALL_MANDIR="$work/unused"
+# libjpeg-turbo always builds its command-line tools, and linking each with emcc is slow: only
+# the library is built, and installed by hand.
+only_target=jpeg-static cmake_project libjpeg-turbo "${src[libjpeg-turbo]}" \
+  -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+cp "$work/build-libjpeg-turbo/libjpeg.a" "$stage/lib/"
+cp "${src[libjpeg-turbo]}"/{jpeglib.h,jerror.h,jmorecfg.h} "$work/build-libjpeg-turbo/jconfig.h" \
+  "$stage/include/"
+cp "$work/build-libjpeg-turbo/pkgscripts/libjpeg.pc" "$stage/lib/pkgconfig/"
 
 cmake_project freetype "${src[freetype]}" \
   -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
@@ -267,7 +277,7 @@ cmake_project SDL2_mixer "${src[libsdl2-mixer]}" \
 # SDL2_ttf and SDL2_mixer write a .pc file only for a shared build; these say what a static link
 # needs. Requires lists the packages whose .pc files exist; Libs ends with what those lack.
 write_pc() {
-  local name=$1 description=$2 version=$3 requires=$4 libs=$5
+  local name=$1 description=$2 pc_version=$3 requires=$4 libs=$5
   cat >"$stage/lib/pkgconfig/$name.pc" <<EOF
 prefix=\${pcfiledir}/../..
 libdir=\${prefix}/lib
@@ -275,7 +285,7 @@ includedir=\${prefix}/include
 
 Name: $name
 Description: $description
-Version: $version
+Version: $pc_version
 Requires: $requires
 Libs: -L\${libdir} $libs
 Cflags: -I\${includedir}/SDL2
@@ -305,7 +315,7 @@ for pc in "$stage"/lib/pkgconfig/*.pc; do
 done
 
 # Documentation, tools and man pages the game does not use.
-rm -rf "$stage/share/doc" "$stage/share/man" "$stage/bin/"{cjpeg,djpeg,jpegtran,rdjpgcom,wrjpgcom,tjbench}* "$work/unused"
+rm -rf "$stage/share/doc" "$stage/share/man"
 
 bash "$repo/scripts/cross_deps_check.sh" "$toolchain" "$stage" >&2 || {
   echo "$0: the smoke check failed; the build is left in $work" >&2

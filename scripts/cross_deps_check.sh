@@ -130,7 +130,7 @@ case "$toolchain" in
       echo "check: check.exe imports non-system DLLs: ${bad[*]}" >&2
       exit 1
     fi
-    echo "ok   imports only system DLLs: $(echo $imports)"
+    echo "ok   imports only system DLLs: ${imports//$'\n'/ }"
     wine=$(command -v wine64 || true)
     [[ -n $wine ]] || { [[ -x /usr/lib/wine/wine64 ]] && wine=/usr/lib/wine/wine64; }
     [[ -n $wine ]] || wine=$(command -v wine || true)
@@ -139,7 +139,7 @@ case "$toolchain" in
       export WINEPREFIX=${KVONDACI_WINEPREFIX:-$work/wine} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
       "$wine" "$exe" </dev/null
       wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
-      [[ -x $wineserver ]] && "$wineserver" -k 2>/dev/null || true
+      if [[ -x $wineserver ]]; then "$wineserver" -k 2>/dev/null || true; fi
     else
       echo "check: wine is not installed; check.exe was linked but not run"
     fi
