@@ -30,7 +30,7 @@ void BM_LimiterBuffer(benchmark::State& state, double amplitude) {
   std::vector<float> buffer(input.size());
   const std::uint64_t allocsBefore = AllocationCount();
   for (auto _ : state) {
-    buffer = input;  // same size: copies, allocates nothing
+    buffer = input;  // timed too: a 16 KB copy, small beside the limiter; allocates nothing
     limiter.Process(buffer);
     benchmark::DoNotOptimize(buffer.data());
   }
