@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xfonts-base xdotool x11-utils x11-apps imagemagick
   clang libclang-rt-14-dev
+  dpkg-dev lintian libdecor-0-plugin-1-cairo
 )
 
 # The asset generator is built only on request; its extra packages come with --generator.
