@@ -90,13 +90,11 @@ wait_for() {
   done
 }
 
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
 # $1: bits per pixel of the screen, 24 unless given.
 start_xvfb() {
-  command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/setup.sh installs it)"
-  Xvfb -displayfd 3 -screen 0 "1024x768x${1:-24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  start_xvfb_on "$work" "1024x768x${1:-24}" || fail "no X server"
   start_watchdog
 }
 
