@@ -118,13 +118,14 @@ focus() { timeout 10 xdotool windowfocus --sync "$1"; }
 game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
 
 # One xdotool run for all the shots, so that they come a frame apart and not a process start
-# apart: left to right across the street, zig-zagging over its rows.
+# apart: left to right across the street, zig-zagging over its rows. Each is a press and a
+# release: xdotool's click waits 100 ms after each.
 shots_across_street() {
   local args=() k x y
   for ((k = 0; k < kShots; ++k)); do
     x=$((kStreetLeft + (kStreetRight - kStreetLeft) * k / (kShots - 1)))
     y=$((k % 2 == 0 ? kStreetTop + (kStreetBottom - kStreetTop) * (k % 10) / 10 : kStreetBottom - (kStreetBottom - kStreetTop) * (k % 10) / 10))
-    args+=(mousemove "$((origin_x + x))" "$((origin_y + y))" click 1 sleep "$kFrameSeconds")
+    args+=(mousemove "$((origin_x + x))" "$((origin_y + y))" mousedown 1 mouseup 1 sleep "$kFrameSeconds")
   done
   xdotool "${args[@]}"
 }
