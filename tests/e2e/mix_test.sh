@@ -61,10 +61,9 @@ trap 'exit 2' INT TERM
 
 fail() {
   echo "FAIL (mix): $*" >&2
-  if [[ -s "$work/game.err" ]]; then
-    echo "--- the game's standard error:" >&2
-    grep -v 'disk i/o audio driver\|Writing to file' "$work/game.err" >&2
-  fi
+  local said
+  said=$(grep -v 'disk i/o audio driver\|Writing to file' "$work/game.err" 2>/dev/null)
+  [[ -n "$said" ]] && printf -- "--- the game's standard error:\n%s\n" "$said" >&2
   exit 1
 }
 
@@ -86,7 +85,8 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
   # A step that blocks past the limit ends the run: the display goes, and every X client with it.
   (
     trap 'kill "$nap" 2>/dev/null; exit 0' TERM
@@ -98,7 +98,9 @@ start_xvfb() {
     kill -TERM $$
   ) &
   watchdog_pid=$!
-  xset r on && xset r rate "$kKeyRepeatDelayMs" "$kKeyRepeatRate" || fail "cannot set the key repeat"
+  if ! xset r on || ! xset r rate "$kKeyRepeatDelayMs" "$kKeyRepeatRate"; then
+    fail "cannot set the key repeat"
+  fi
 }
 
 find_window() {
@@ -124,8 +126,10 @@ shots_across_street() {
   local args=() k x y
   for ((k = 0; k < kShots; ++k)); do
     x=$((kStreetLeft + (kStreetRight - kStreetLeft) * k / (kShots - 1)))
-    y=$((k % 2 == 0 ? kStreetTop + (kStreetBottom - kStreetTop) * (k % 10) / 10 : kStreetBottom - (kStreetBottom - kStreetTop) * (k % 10) / 10))
-    args+=(mousemove "$((origin_x + x))" "$((origin_y + y))" mousedown 1 mouseup 1 sleep "$kFrameSeconds")
+    y=$(((kStreetBottom - kStreetTop) * (k % 10) / 10))
+    ((k % 2 == 0)) && y=$((kStreetTop + y)) || y=$((kStreetBottom - y))
+    args+=(mousemove "$((origin_x + x))" "$((origin_y + y))" mousedown 1 mouseup 1
+      sleep "$kFrameSeconds")
   done
   xdotool "${args[@]}"
 }
