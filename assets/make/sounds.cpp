@@ -179,12 +179,14 @@ std::vector<double> Bell(int rate, int n) {
 
 const std::vector<SoundFile>& Sounds() {
   // The balance as the game plays them: the shot is the loudest thing, a burst at nearly full
-  // scale (0.92, -0.7 dBFS); the death cry that follows it on a kill peaks 4.4 dB below it and
+  // scale (0.84, -1.5 dBFS: at the mixer's 44.1 kHz its peaks between the stored samples come
+  // out some 0.8 dB higher, still under the output limiter's ceiling, so a lone shot passes it
+  // untouched); the death cry that follows it on a kill peaks 3.0 dB below it and
   // holds more of its energy; seven "magie" start in the same instant and together (7 x 0.07 =
   // 0.49, -6.2 dBFS) stay well under the shot; "bim" rings on under the next one. What is
   // left over when sounds pile up is the output's limiter's to catch.
   static const std::vector<SoundFile> kSounds = {
-      {"9mm.wav", 22050, 8, 13980, Gunshot, 0.92}, {"logo.wav", 11025, 8, 66068, Jingle, 0.5},
+      {"9mm.wav", 22050, 8, 13980, Gunshot, 0.84}, {"logo.wav", 11025, 8, 66068, Jingle, 0.5},
       {"smrt.wav", 22050, 16, 40768, Death, 0.6},  {"magie.wav", 44100, 16, 123920, Shimmer, 0.07},
       {"bim.wav", 22050, 8, 69352, Bell, 0.42},
   };
