@@ -89,7 +89,10 @@ class MixerSoundDevice final : public SoundDevice {
  public:
   MixerSoundDevice(std::unique_ptr<AudioSubsystem> audio, std::unique_ptr<OpenedMixer> mixer,
                    DeviceFormat format)
-      : audio_(std::move(audio)), mixer_(std::move(mixer)), format_(format) {}
+      : audio_(std::move(audio)), mixer_(std::move(mixer)), format_(format) {
+    // The master volume outlives a closed mixer: a new device starts heard.
+    Mix_MasterVolume(MIX_MAX_VOLUME);
+  }
 
   MixerSoundDevice(const MixerSoundDevice&) = delete;
   MixerSoundDevice& operator=(const MixerSoundDevice&) = delete;
@@ -141,14 +144,10 @@ class MixerSoundDevice final : public SoundDevice {
     }
   }
 
-  // Held channels keep their place and go on from it when the window has the focus again.
-  void SetHeard(bool heard) override {
-    if (heard) {
-      Mix_Resume(-1);
-    } else {
-      Mix_Pause(-1);
-    }
-  }
+  // Without the focus every channel plays on unheard, those added later and copies started
+  // meanwhile too: the master volume scales them all. A sound that began before the focus went
+  // is over, or further on, when it comes back.
+  void SetHeard(bool heard) override { Mix_MasterVolume(heard ? MIX_MAX_VOLUME : 0); }
 
  private:
   // Destroyed in reverse order: the sounds before the mixer, the mixer before the subsystem.
