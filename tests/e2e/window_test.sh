@@ -282,13 +282,13 @@ check_focus() {
 # Enter restarts the game, and its time text then shows a first value of a game ("Čas: 99"),
 # which a restart would show again for 0.4 s. Ctrl+Enter and Alt+Enter are shortcuts, not Enter:
 # the time runs on and that value does not come back in the second after either.
+# shellcheck disable=SC2086
 check_shortcut_enter() {
   local first shortcut until_s
   xdotool key Return
   sleep 0.15
   first=$(area_sum $kTimeText)
-  sleep 1.2
-  [[ $(area_sum $kTimeText) != "$first" ]] || fail "the time text stood still after Enter"
+  wait_for 3 area_differs_from "$first" $kTimeText || fail "the time text stood still after Enter"
   for shortcut in ctrl+Return alt+Return; do
     xdotool key "$shortcut"
     until_s=$((SECONDS + 1))
