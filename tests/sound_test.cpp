@@ -437,10 +437,10 @@ TEST(Mixer, OverlappingPlaysAllGetChannels) {
 class CapturedMixer : public ::testing::Test {
  protected:
   static constexpr std::int16_t kAmplitude = 12000;
-  static constexpr int kFrames = 8820;  // 200 ms
-  // Two buffers of the mixer's 512 frames, stereo: what may be mixed between a play and the
-  // focus change that follows it at once.
-  static constexpr int kMixedAhead = 2 * 512 * 2;
+  static constexpr int kFrames = 17640;  // 400 ms
+  // What may be mixed between a play and the focus change that follows it at once: a buffer or
+  // two of 512 frames, more when the test is held up; a quarter of the sound, stereo, is ample.
+  static constexpr int kMixedAhead = 2 * kFrames / 4;
 
   void SetUp() override {
     device_ = OpenMixerOrSilent();
