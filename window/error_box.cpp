@@ -1,7 +1,6 @@
 // Error texts and the error box.
 #include "window/error_box.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <vector>
