@@ -23,8 +23,11 @@ export SDL_AUDIODRIVER=dummy
 export KVONDACI_PROPERTY_TICKS=${KVONDACI_PROPERTY_TICKS:-1000}
 export KVONDACI_DAY_TICKS=${KVONDACI_DAY_TICKS:-1500}
 
+# replay_builds_agree is left to the plain build's run: it builds a Debug replay tool of its own,
+# without these flags, which would only cost the time here.
 failed=0
-ctest --test-dir "$build" -LE e2e -j "$jobs" --output-on-failure >"$build/tests.log" 2>&1 ||
+ctest --test-dir "$build" -LE e2e -E '^replay_builds_agree$' -j "$jobs" --output-on-failure \
+  >"$build/tests.log" 2>&1 ||
   { failed=1; grep -v 'Passed\|Start' "$build/tests.log"; }
 # The end-to-end runs one at a time, since they watch the clock.
 ctest --test-dir "$build" -L e2e --output-on-failure >"$build/e2e.log" 2>&1 ||
