@@ -140,7 +140,10 @@ class MixerSoundDevice final : public SoundDevice {
                    DeviceFormat format, MixTap tap)
       : audio_(std::move(audio)), mixer_(std::move(mixer)), format_(format),
         bus_(std::make_unique<MixBus>(format.Channels, format.Rate, tap)),
-        hook_(std::make_unique<PostMixHook>(*bus_)) {}
+        hook_(std::make_unique<PostMixHook>(*bus_)) {
+    // The master volume outlives a closed mixer: a new device starts heard.
+    Mix_MasterVolume(MIX_MAX_VOLUME);
+  }
 
   MixerSoundDevice(const MixerSoundDevice&) = delete;
   MixerSoundDevice& operator=(const MixerSoundDevice&) = delete;
@@ -194,14 +197,10 @@ class MixerSoundDevice final : public SoundDevice {
     }
   }
 
-  // Held channels keep their place and go on from it when the window has the focus again.
-  void SetHeard(bool heard) override {
-    if (heard) {
-      Mix_Resume(-1);
-    } else {
-      Mix_Pause(-1);
-    }
-  }
+  // Without the focus every channel plays on unheard, those added later and copies started
+  // meanwhile too: the master volume scales them all. A sound that began before the focus went
+  // is over, or further on, when it comes back.
+  void SetHeard(bool heard) override { Mix_MasterVolume(heard ? MIX_MAX_VOLUME : 0); }
 
  private:
   // Destroyed in reverse order: the sounds before the mixer, the mixer before the subsystem.

@@ -25,7 +25,7 @@ class SoundDevice : public TComponent {
   virtual bool Playing(CopyId copy) const = 0;
   // Stops the copy, rewinds it and starts it once at the sound's rate, full volume, centred.
   virtual void Start(CopyId copy) = 0;
-  // Sounds are heard only while the game window has the focus; without it they are held.
+  // Sounds are heard only while the game window has the focus; without it they play on unheard.
   virtual void SetHeard(bool /*heard*/) {}
 };
 

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -476,22 +477,76 @@ TEST(Mixer, OverlappingPlaysAllGetChannels) {
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
-// Without the focus the sounding copies are held, and go on from their place when it comes back.
-TEST(Mixer, SoundsAreHeldWhileTheWindowHasNoFocus) {
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-  const Bytes longSound = MakeWave(1, 22050, 8, Bytes(22050 * 5, 0xC0));  // 5 s
-  const std::vector<assets::WaveEntry> entries = {{"long", false, 0, longSound}};
-  auto device = OpenMixerOrSilent();
-  ASSERT_TRUE(device->Started()) << SDL_GetError();
-  WaveList list(entries, *device);
-  list.Find("long").Play(false);
-  list.Find("long").Play(false);
-  device->SetHeard(false);
-  EXPECT_EQ(Mix_Paused(-1), 2);
-  EXPECT_EQ(Mix_Playing(-1), 2) << "held copies are not finished";
-  device->SetHeard(true);
-  EXPECT_EQ(Mix_Paused(-1), 0);
-  EXPECT_EQ(Mix_Playing(-1), 2);
+// The mixer on the disk driver, whose capture holds what would have been heard, and one 16-bit
+// square sound at 44100 Hz that is played on it.
+class CapturedMixer : public ::testing::Test {
+ protected:
+  static constexpr std::int16_t kAmplitude = 12000;
+  static constexpr int kFrames = 17640;  // 400 ms
+  // What may be mixed between a play and the focus change that follows it at once: a buffer or
+  // two of 512 frames, more when the test is held up; a quarter of the sound, stereo, is ample.
+  static constexpr int kMixedAhead = 2 * kFrames / 4;
+
+  void SetUp() override {
+    device_ = OpenMixerOrSilent();
+    ASSERT_TRUE(device_->Started()) << SDL_GetError();
+    list_.emplace(entries_, *device_);
+  }
+
+  void Play() { list_->Find("square").Play(false); }
+
+  // The samples written over the whole run, loud or not.
+  std::vector<float> Capture() {
+    device_.reset();  // as the game does: the device goes before the list
+    const auto samples = ReadCapture(capture_);
+    std::filesystem::remove(capture_);
+    return samples;
+  }
+
+  // Samples above half the square's amplitude, in the mixer's float scale.
+  static int Loud(const std::vector<float>& samples) {
+    constexpr float kHalf = kAmplitude / 2 / 32768.0f;
+    return static_cast<int>(
+        std::ranges::count_if(samples, [](float s) { return std::abs(s) > kHalf; }));
+  }
+
+ private:
+  std::filesystem::path capture_ = TempPath("capture.raw");
+  ScopedEnv driver_{"SDL_AUDIODRIVER", "disk"};
+  ScopedEnv file_{"SDL_DISKAUDIOFILE", capture_.string()};
+  Bytes square_ = MakeWave(1, 44100, 16, SquareSamples(kFrames, kAmplitude));
+  std::vector<assets::WaveEntry> entries_ = {{"square", false, 0, square_}};
+
+ protected:
+  std::unique_ptr<SoundDevice> device_;
+  std::optional<WaveList> list_;
+};
+
+// Without the focus a sound plays on unheard: once the focus has been away for longer than the
+// sound, the sound is over, and nothing of it is heard when the focus comes back.
+TEST_F(CapturedMixer, ASoundRunsOnUnheardWhileTheFocusIsAway) {
+  Play();
+  device_->SetHeard(false);
+  ASSERT_TRUE(WaitUntilSilent()) << "the sound stood still without the focus";
+  device_->SetHeard(true);
+  SDL_Delay(100);
+  EXPECT_LE(Loud(Capture()), kMixedAhead) << "more was heard than was mixed before the focus went";
+}
+
+// A sound started without the focus is not heard either, on a channel made meanwhile too; with
+// the focus back, the next play is heard at full volume.
+TEST_F(CapturedMixer, ASoundStartedWithoutTheFocusIsUnheard) {
+  device_->SetHeard(false);
+  Play();
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  ASSERT_TRUE(WaitUntilSilent());
+  device_->SetHeard(true);
+  Play();
+  ASSERT_TRUE(WaitUntilSilent());
+  const int loud = Loud(Capture());
+  // One play of kFrames stereo frames, give or take the resampler's edges; not two.
+  EXPECT_GT(loud, 2 * kFrames * 9 / 10);
+  EXPECT_LT(loud, 2 * kFrames * 11 / 10) << "the play made without the focus was heard";
 }
 
 // The built-in sounds pass the parser and are converted for the mixer at set-up.
