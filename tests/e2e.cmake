@@ -1,5 +1,5 @@
-# The program's end-to-end tests, one CTest entry per run: the window under Xvfb in five runs and
-# the installed tree.
+# The program's end-to-end tests, one CTest entry per run: the window under Xvfb in five runs, the
+# scaled window in two, native Wayland in one, and the installed tree.
 
 if(TARGET kvondaci)
   foreach(mode IN ITEMS play no-audio no-renderer no-display)
@@ -19,6 +19,17 @@ if(TARGET kvondaci)
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_test.sh"
                    $<TARGET_FILE:kvondaci-faulty> handler-error)
   set_tests_properties(e2e.window.handler-error PROPERTIES TIMEOUT 90 LABELS e2e)
+
+  # The integer scale on a large X11 screen, and native Wayland in weston nested in Xvfb (skipped
+  # with code 77 when weston is not there).
+  foreach(mode IN ITEMS xft-dpi fit)
+    add_test(NAME e2e.hidpi.${mode}
+             COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/hidpi_test.sh" $<TARGET_FILE:kvondaci> ${mode})
+    set_tests_properties(e2e.hidpi.${mode} PROPERTIES TIMEOUT 70 LABELS e2e)
+  endforeach()
+  add_test(NAME e2e.wayland
+           COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_test.sh" $<TARGET_FILE:kvondaci>)
+  set_tests_properties(e2e.wayland PROPERTIES TIMEOUT 90 LABELS e2e SKIP_RETURN_CODE 77)
 
   add_test(NAME e2e.install
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/install_test.sh" "${PROJECT_BINARY_DIR}"
