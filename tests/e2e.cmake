@@ -20,12 +20,12 @@ if(TARGET kvondaci)
                    $<TARGET_FILE:kvondaci-faulty> handler-error)
   set_tests_properties(e2e.window.handler-error PROPERTIES TIMEOUT 90 LABELS e2e)
 
-  # The integer scale on a large X11 screen, and native Wayland in weston nested in Xvfb (skipped
-  # with code 77 when weston is not there).
-  foreach(mode IN ITEMS xft-dpi fit)
-    add_test(NAME e2e.hidpi.${mode}
-             COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/hidpi_test.sh" $<TARGET_FILE:kvondaci> ${mode})
-    set_tests_properties(e2e.hidpi.${mode} PROPERTIES TIMEOUT 70 LABELS e2e)
+  # The integer scale on large X11 screens and a 30-bit screen, and native Wayland in weston
+  # nested in Xvfb (skipped with code 77 when weston is not there).
+  foreach(mode IN ITEMS xft-dpi fit depth-30)
+    add_test(NAME e2e.desktop.${mode}
+             COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/desktop_test.sh" $<TARGET_FILE:kvondaci> ${mode})
+    set_tests_properties(e2e.desktop.${mode} PROPERTIES TIMEOUT 70 LABELS e2e)
   endforeach()
   add_test(NAME e2e.wayland
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_test.sh" $<TARGET_FILE:kvondaci>)

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# End-to-end test of the integer scale on X11, under an Xvfb with a large screen: the client area
-# is 613 s × 360 s, every scene pixel an s × s block, the crosshair and the shots at the pointer
-# divided by s, so at the same game positions as at scale 1.
+# End-to-end test of the window on today's X11 desktops, under Xvfb: on a high-DPI screen the
+# client area is 613 s × 360 s, every scene pixel an s × s block, the crosshair and the shots at
+# the pointer divided by s, so at the same game positions as at scale 1; on a 30-bit screen the
+# scene shows without an error box.
 #
-#   hidpi_test.sh KVONDACI MODE
+#   desktop_test.sh KVONDACI MODE
 #
-# MODE: xft-dpi (Xft.dpi 192 set with xrdb on a 3840 × 2160 screen: s = 2, the whole check),
-# fit (GDK_SCALE=3 over Xft.dpi 96 on a 1400 × 1000 screen: s = 2, as 3 would not fit, and the
-# window moved left to stay on the screen).
+# MODE: xft-dpi (Xft.dpi 192 set with xrdb on a 3840 × 2160 screen: s = 2), fit (GDK_SCALE=3 over
+# Xft.dpi 96 on a 1400 × 1000 screen: s = 2, as 3 would not fit, and the window moved left to
+# stay on the screen), depth-30 (a 1280 × 1024 screen of 30 bits a pixel, s = 1).
 # Each run starts its own Xvfb on a free display and leaves nothing behind on any path.
 set -uo pipefail
 
@@ -21,11 +22,15 @@ readonly kRedDotFirst=18       # its 2 × 2 red dot lies at picture pixels 18 an
 readonly kMarkSize=7           # a shot mark: a black 7 × 7 disc whose top-left is the cursor
 readonly kParking=(560 300)    # scene position where the pointer waits
 
+readonly kSceneColoursAtLeast=1000  # a window without the scene has a handful
+depth=24
 case "$mode" in
   xft-dpi)
     screen=3840x2160 resources="Xft.dpi: 192" gdk_scale="" scale=2 left=388 top=216 ;;
   fit)
     screen=1400x1000 resources="Xft.dpi: 96" gdk_scale=3 scale=2 left=174 top=216 ;;
+  depth-30)
+    screen=1280x1024 resources="" gdk_scale="" scale=1 left=194 top=108 depth=30 ;;
   *) echo "FAIL: unknown mode $mode" >&2; exit 1 ;;
 esac
 
@@ -56,7 +61,7 @@ trap 'exit 2' INT TERM
 fail() {
   echo "FAIL ($mode): $*" >&2
   if [[ -n "${window:-}" ]]; then
-    local shot="${TMPDIR:-/tmp}/kvondaci-e2e-hidpi-$mode-failure.png"
+    local shot="${TMPDIR:-/tmp}/kvondaci-e2e-desktop-$mode-failure.png"
     import -window "$window" "$shot" 2>/dev/null && echo "--- the window at the failure: $shot" >&2
   fi
   [[ -s "$work/game.err" ]] && { echo "--- the game's standard error:" >&2; cat "$work/game.err" >&2; }
@@ -82,12 +87,14 @@ done
 [[ -x "$game_bin" ]] || fail "no program at $game_bin"
 
 # -noreset: the server keeps the resource database when its last client (xrdb) leaves.
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" \
+Xvfb -displayfd 3 -screen 0 "${screen}x${depth}" -nolisten tcp -noreset 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
-printf '%s\n' "$resources" | xrdb -nocpp -merge || fail "xrdb could not set $resources"
+if [[ -n "$resources" ]]; then
+  printf '%s\n' "$resources" | xrdb -nocpp -merge || fail "xrdb could not set $resources"
+fi
 
 export SDL_AUDIODRIVER=dummy
 if [[ -n "$gdk_scale" ]]; then export GDK_SCALE=$gdk_scale; else unset GDK_SCALE; fi
@@ -128,9 +135,13 @@ is_red_dot_at() {
   [[ $(pixel "$x" "$y") == FF0000 && $(pixel $((x + 1)) $((y + 1)) 1) == FF0000 ]]
 }
 
-# Every scene pixel one block: one sample of each block, enlarged again, is the shot itself.
+# The scene shows, and every scene pixel is one block: one sample of each block, enlarged again,
+# is the shot itself.
 blocks_are_whole() {
   import -window "$window" "$work/shot.png" || return 1
+  local colours
+  colours=$(convert "$work/shot.png" -format '%k' info:)
+  ((colours >= kSceneColoursAtLeast)) || { echo "  only $colours colours: no scene" >&2; return 1; }
   convert "$work/shot.png" -sample "$((100 / scale))%" -sample "$((100 * scale))%" "$work/blocks.png"
   local differing
   differing=$(compare -metric AE "$work/shot.png" "$work/blocks.png" null: 2>&1)
@@ -141,14 +152,17 @@ blocks_are_whole() {
 # walkers; three shots, since a frame may change between the two reads of one shot.
 pointer_at $((200 * scale + scale - 1)) $((60 * scale))
 sleep 0.3
-wait_for 5 blocks_are_whole || fail "the window shows scene pixels that are not whole ${scale}x${scale} blocks"
-cp "$work/shot.png" "${TMPDIR:-/tmp}/kvondaci-e2e-hidpi-$mode.png" 2>/dev/null
-note "every scene pixel is one ${scale}x${scale} block"
+wait_for 5 blocks_are_whole || fail "the window shows no scene, or not in whole ${scale}x${scale} blocks"
+cp "$work/shot.png" "${TMPDIR:-/tmp}/kvondaci-e2e-desktop-$mode.png" 2>/dev/null
+# The drawing device's error would be in a box and on standard error when no box can show.
+grep -q 'cannot be made' "$work/game.err" && fail "the drawing device did not start"
+note "the scene shows, every scene pixel one ${scale}x${scale} block"
 
-# Physical offsets inside a block and one pixel outside the window to the top left: the scene
-# position is the offset divided by the scale, rounded down, also below zero.
-for spot in "401 301 200 150" "403 303 201 151" "-1 -1 -1 -1"; do
-  read -r px py sx sy <<<"$spot"
+# The first and the last physical pixel of a block, and one pixel outside the window to the top
+# left: the scene position is the offset divided by the scale, rounded down, also below zero.
+for spot in "200 150 0" "201 151 $((scale - 1))" "-1 -1 $((scale - 1))"; do
+  read -r sx sy inside <<<"$spot"
+  px=$((sx * scale + inside)) py=$((sy * scale + inside))
   pointer_at "$px" "$py"
   wait_for 3 is_red_dot_at "$sx" "$sy" ||
     fail "pointer at ($px, $py): the crosshair's red dot is not at scene ($sx, $sy) + 1"
