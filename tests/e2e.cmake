@@ -22,14 +22,16 @@ if(TARGET kvondaci)
 
   # The integer scale on large X11 screens and a 30-bit screen, and native Wayland in weston
   # nested in Xvfb (skipped with code 77 when weston is not there).
-  foreach(mode IN ITEMS xft-dpi fit depth-30)
+  foreach(mode IN ITEMS xft-dpi fit depth-30 depth-16)
     add_test(NAME e2e.desktop.${mode}
              COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/desktop_test.sh" $<TARGET_FILE:kvondaci> ${mode})
     set_tests_properties(e2e.desktop.${mode} PROPERTIES TIMEOUT 70 LABELS e2e)
   endforeach()
-  add_test(NAME e2e.wayland
-           COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_test.sh" $<TARGET_FILE:kvondaci>)
-  set_tests_properties(e2e.wayland PROPERTIES TIMEOUT 90 LABELS e2e SKIP_RETURN_CODE 77)
+  foreach(mode IN ITEMS play no-gl)
+    add_test(NAME e2e.wayland.${mode}
+             COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_test.sh" $<TARGET_FILE:kvondaci> ${mode})
+    set_tests_properties(e2e.wayland.${mode} PROPERTIES TIMEOUT 90 LABELS e2e SKIP_RETURN_CODE 77)
+  endforeach()
 
   add_test(NAME e2e.install
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/install_test.sh" "${PROJECT_BINARY_DIR}"

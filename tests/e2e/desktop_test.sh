@@ -8,7 +8,8 @@
 #
 # MODE: xft-dpi (Xft.dpi 192 set with xrdb on a 3840 × 2160 screen: s = 2), fit (GDK_SCALE=3 over
 # Xft.dpi 96 on a 1400 × 1000 screen: s = 2, as 3 would not fit, and the window moved left to
-# stay on the screen), depth-30 (a 1280 × 1024 screen of 30 bits a pixel, s = 1).
+# stay on the screen), depth-30 (a 1280 × 1024 screen of 30 bits a pixel, s = 1), depth-16 (Xft.dpi
+# 192 on a 16-bit screen: s = 2 through a conversion of the pixels).
 # Each run starts its own Xvfb on a free display and leaves nothing behind on any path.
 set -uo pipefail
 
@@ -31,6 +32,8 @@ case "$mode" in
     screen=1400x1000 resources="Xft.dpi: 96" gdk_scale=3 scale=2 left=174 top=216 ;;
   depth-30)
     screen=1280x1024 resources="" gdk_scale="" scale=1 left=194 top=108 depth=30 ;;
+  depth-16)
+    screen=3840x2160 resources="Xft.dpi: 192" gdk_scale="" scale=2 left=388 top=216 depth=16 ;;
   *) echo "FAIL: unknown mode $mode" >&2; exit 1 ;;
 esac
 
@@ -99,7 +102,7 @@ fi
 export SDL_AUDIODRIVER=dummy
 if [[ -n "$gdk_scale" ]]; then export GDK_SCALE=$gdk_scale; else unset GDK_SCALE; fi
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-"$game_bin" 2>"$work/game.err" &
+KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
 game_pid=$!
 
 find_window() {
@@ -156,7 +159,8 @@ wait_for 5 blocks_are_whole || fail "the window shows no scene, or not in whole 
 cp "$work/shot.png" "${TMPDIR:-/tmp}/kvondaci-e2e-desktop-$mode.png" 2>/dev/null
 # The drawing device's error would be in a box and on standard error when no box can show.
 grep -q 'cannot be made' "$work/game.err" && fail "the drawing device did not start"
-note "the scene shows, every scene pixel one ${scale}x${scale} block"
+way=$(sed -n 's/.*first frame presented .*(\(.*\))/\1/p' "$work/game.err")
+note "the scene shows, every scene pixel one ${scale}x${scale} block (${way:-way not reported})"
 
 # The first and the last physical pixel of a block, and one pixel outside the window to the top
 # left: the scene position is the offset divided by the scale, rounded down, also below zero.

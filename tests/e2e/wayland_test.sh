@@ -3,7 +3,11 @@
 # its X11 backend, the game runs with SDL_VIDEODRIVER=wayland and no X display, and the input
 # comes through the X server into weston's windows.
 #
-#   wayland_test.sh KVONDACI
+#   wayland_test.sh KVONDACI [MODE]
+#
+# MODE: play (the default: scene, crosshair, focus, Esc), no-gl (EGL cannot start, so nothing can
+# present into a Wayland window: the program must end with a message and code 1, not run on
+# unseen).
 #
 # Weston gets two outputs of 613 × 360, each an X window: a new window goes to the output under
 # the pointer, and on an output just its size weston's placement leaves it no room to be put
@@ -13,6 +17,8 @@
 set -uo pipefail
 
 readonly game_bin=$1
+readonly mode=${2:-play}
+[[ $mode == play || $mode == no-gl ]] || { echo "FAIL: unknown mode $mode" >&2; exit 1; }
 readonly kTimeLimit=50
 readonly kSceneWidth=613
 readonly kSceneHeight=360
@@ -55,7 +61,7 @@ trap cleanup EXIT
 trap 'exit 2' INT TERM
 
 fail() {
-  echo "FAIL (wayland): $*" >&2
+  echo "FAIL (wayland $mode): $*" >&2
   if [[ -n "${DISPLAY:-}" && -n "$xvfb_pid" ]]; then
     local shot="${TMPDIR:-/tmp}/kvondaci-e2e-wayland-failure.png"
     import -window root "$shot" 2>/dev/null && echo "--- the X screen at the failure: $shot" >&2
@@ -67,7 +73,7 @@ fail() {
   exit 1
 }
 
-note() { echo "ok (wayland): $*"; }
+note() { echo "ok (wayland $mode): $*"; }
 
 wait_for() {
   local limit=$1
@@ -118,6 +124,19 @@ weston_ready() {
 }
 wait_for 15 weston_ready || fail "weston did not start"
 xdotool windowmove "$screen1" $kSecondOutputLeft 0
+
+if [[ $mode == no-gl ]]; then
+  # No EGL vendor (GLVND) and no Mesa driver: no OpenGL of any kind.
+  env -u DISPLAY WAYLAND_DISPLAY="$socket" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
+    __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent LIBGL_DRIVERS_PATH=/nonexistent \
+    timeout 15 "$game_bin" 2>"$work/game.err"
+  rc=$?
+  ((rc == 1)) || fail "exit code $rc without OpenGL on Wayland, not 1"
+  grep -Eq ': (cannot open the window|the window cannot be shown)' "$work/game.err" ||
+    fail "no clear message without OpenGL on Wayland"
+  note "without OpenGL on Wayland: $(tail -n1 "$work/game.err"), exit code 1"
+  exit 0
+fi
 
 # Native Wayland: no X display for the game.
 env -u DISPLAY WAYLAND_DISPLAY="$socket" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
