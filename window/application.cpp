@@ -57,7 +57,6 @@ bool OnlyAnInvisibleDisplay() {
   return asked == nullptr || std::string_view(asked).find(driver) == std::string_view::npos;
 }
 
-// Events the game never uses: not queued, so they do not wake the loop.
 // Drawable size over window size: how many physical pixels one window coordinate holds.
 int PixelRatioOf(SDL_Window* window) {
   int width = 0, pixels = 0;
@@ -83,6 +82,7 @@ DesktopScaleInputs DesktopOf(SDL_Window* window, const std::optional<std::string
   return desktop;
 }
 
+// Events the game never uses: not queued, so they do not wake the loop.
 void IgnoreUnusedEvents() {
   for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
                             SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
@@ -93,7 +93,7 @@ void IgnoreUnusedEvents() {
 }  // namespace
 
 Application::Application(std::string title, GameCatalogue catalogue)
-    : title_(std::move(title)), catalogue_(catalogue) {
+    : title_(std::move(title)), catalogue_(catalogue), position_{kWindowLeft, kWindowTop} {
   const char* trace = std::getenv(kTraceStartupVariable);
   traceStartup_ = trace != nullptr && *trace != '\0';
 }
@@ -191,9 +191,9 @@ void Application::ScaleToDesktop() {
   const auto onScreen = [](int wanted, int first, int room, int length) {
     return std::max(first, std::min(wanted, first + room - length));
   };
-  SDL_SetWindowPosition(window_.get(),
-                        onScreen(scale_.ToWindow(kWindowLeft), usable.x, usable.w, width),
-                        onScreen(scale_.ToWindow(kWindowTop), usable.y, usable.h, height));
+  position_ = {onScreen(scale_.ToWindow(kWindowLeft), usable.x, usable.w, width),
+               onScreen(scale_.ToWindow(kWindowTop), usable.y, usable.h, height)};
+  SDL_SetWindowPosition(window_.get(), position_.x, position_.y);
 }
 
 // A compositor's scale can change once the window is on a display (or moves to another): the
@@ -219,9 +219,7 @@ bool Application::ShowGameWindow() {
   int top = 0, left = 0;
   if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) == 0 &&
       (top != 0 || left != 0)) {
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(window_.get(), &x, &y);
-    SDL_SetWindowPosition(window_.get(), x + left, y + top);
+    SDL_SetWindowPosition(window_.get(), position_.x + left, position_.y + top);
   }
   FollowPixelRatio();
   if (!deviceError) return true;

@@ -59,6 +59,8 @@ class Application {
   std::unique_ptr<TGameWindow> game_;
   std::optional<FrameTimer> timer_;
   SceneScale scale_;
+  // The designed position of the frame's outer corner, scaled with the window on X11.
+  SDL_Point position_;
   bool shown_ = false;
   bool traceStartup_ = false;
 };
