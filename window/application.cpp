@@ -177,8 +177,9 @@ bool Application::CreateGameWindow() {
 // designed position with it, kept on the usable part of the screen; a compositor that scales
 // (Wayland) keeps the window at 613 × 360 of its own units and gives the physical pixels.
 void Application::ScaleToDesktop() {
-  const DesktopScaleInputs desktop =
-      DesktopOf(window_.get(), DesktopResource(window_.get(), kXftDpi));
+  // The inputs view this text: it lives to the end of the function.
+  const std::optional<std::string> xftDpi = DesktopResource(window_.get(), kXftDpi);
+  const DesktopScaleInputs desktop = DesktopOf(window_.get(), xftDpi);
   scale_ = {DesktopScale(desktop), desktop.PixelRatio};
   platform_.SetScale(scale_);
   if (scale_.PixelRatio != 1 || scale_.Scale == 1) return;
