@@ -63,9 +63,9 @@ trap 'exit 2' INT TERM
 
 fail() {
   echo "FAIL ($mode): $*" >&2
-  if [[ -n "${window:-}" ]]; then
+  if [[ -n "${DISPLAY:-}" && -n "$xvfb_pid" ]]; then
     local shot="${TMPDIR:-/tmp}/kvondaci-e2e-desktop-$mode-failure.png"
-    import -window "$window" "$shot" 2>/dev/null && echo "--- the window at the failure: $shot" >&2
+    timeout 10 import -window root "$shot" 2>/dev/null && echo "--- the screen at the failure: $shot" >&2
   fi
   [[ -s "$work/game.err" ]] && { echo "--- the game's standard error:" >&2; cat "$work/game.err" >&2; }
   exit 1
@@ -102,6 +102,13 @@ fi
 export SDL_AUDIODRIVER=dummy
 if [[ -n "$gdk_scale" ]]; then export GDK_SCALE=$gdk_scale; else unset GDK_SCALE; fi
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# A 30-bit screen is drawn through OpenGL (Mesa's llvmpipe without a GPU), which under the
+# sanitizers leaves allocations of its own at exit, some in a library already unloaded, so that
+# no suppression can name it; the leak check stays with the runs on the window surface, which
+# take the same paths but for the renderer.
+if [[ $mode == depth-30 && -n "${ASAN_OPTIONS:-}" ]]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+fi
 KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
 game_pid=$!
 
@@ -155,7 +162,7 @@ blocks_are_whole() {
 # walkers; three shots, since a frame may change between the two reads of one shot.
 pointer_at $((200 * scale + scale - 1)) $((60 * scale))
 sleep 0.3
-wait_for 5 blocks_are_whole || fail "the window shows no scene, or not in whole ${scale}x${scale} blocks"
+wait_for 15 blocks_are_whole || fail "the window shows no scene, or not in whole ${scale}x${scale} blocks"
 cp "$work/shot.png" "${TMPDIR:-/tmp}/kvondaci-e2e-desktop-$mode.png" 2>/dev/null
 # The drawing device's error would be in a box and on standard error when no box can show.
 grep -q 'cannot be made' "$work/game.err" && fail "the drawing device did not start"

@@ -138,6 +138,10 @@ if [[ $mode == no-gl ]]; then
   exit 0
 fi
 
+# Under the sanitizers: OpenGL (Mesa's llvmpipe, unloaded before the leak check, so that no
+# suppression can name it) and libdecor leave allocations of their own at exit; the leak check
+# stays with the X11 runs on the window surface, which take the same paths but for the renderer.
+[[ -n "${ASAN_OPTIONS:-}" ]] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 # Native Wayland: no X display for the game.
 env -u DISPLAY WAYLAND_DISPLAY="$socket" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
   KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
