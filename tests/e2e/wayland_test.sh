@@ -126,6 +126,9 @@ wait_for 15 weston_ready || fail "weston did not start"
 xdotool windowmove "$screen1" $kSecondOutputLeft 0
 
 if [[ $mode == no-gl ]]; then
+  # Under the sanitizers, full stacks through SDL, so that the suppression of its Wayland start-up
+  # leak (tests/lsan.supp) finds its frame; the run is short.
+  [[ -n "${ASAN_OPTIONS:-}" ]] && export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
   # No EGL vendor (GLVND) and no Mesa driver: no OpenGL of any kind.
   env -u DISPLAY WAYLAND_DISPLAY="$socket" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
     __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent LIBGL_DRIVERS_PATH=/nonexistent \
