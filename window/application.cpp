@@ -213,6 +213,10 @@ void Application::FollowPixelRatio() {
 // False when the window cannot reach the screen at all: the game is not left running unseen.
 bool Application::ShowGameWindow() {
   const std::optional<std::string> deviceError = StartDrawingDevice();
+  // A window made anew for OpenGL opens where it was first made, not where it was moved since.
+  if (position_.x != kWindowLeft || position_.y != kWindowTop) {
+    SDL_SetWindowPosition(window_.get(), position_.x, position_.y);
+  }
   SetFixedFrameHints(window_.get());
   SDL_ShowWindow(window_.get());
   shown_ = true;

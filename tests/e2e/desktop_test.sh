@@ -8,8 +8,9 @@
 #
 # MODE: xft-dpi (Xft.dpi 192 set with xrdb on a 3840 × 2160 screen: s = 2), fit (GDK_SCALE=3 over
 # Xft.dpi 96 on a 1400 × 1000 screen: s = 2, as 3 would not fit, and the window moved left to
-# stay on the screen), depth-30 (a 1280 × 1024 screen of 30 bits a pixel, s = 1), depth-16 (Xft.dpi
-# 192 on a 16-bit screen: s = 2 through a conversion of the pixels).
+# stay on the screen), depth-30 (a 1280 × 1024 screen of 30 bits a pixel, s = 1, drawn through
+# OpenGL), depth-30-scaled (the same with Xft.dpi 192: the renderer's own s × s blocks), depth-16
+# (Xft.dpi 192 on a 16-bit screen: s = 2 through a conversion of the pixels).
 # Each run starts its own Xvfb on a free display and leaves nothing behind on any path.
 set -uo pipefail
 
@@ -32,6 +33,8 @@ case "$mode" in
     screen=1400x1000 resources="Xft.dpi: 96" gdk_scale=3 scale=2 left=174 top=216 ;;
   depth-30)
     screen=1280x1024 resources="" gdk_scale="" scale=1 left=194 top=108 depth=30 ;;
+  depth-30-scaled)
+    screen=3840x2160 resources="Xft.dpi: 192" gdk_scale="" scale=2 left=388 top=216 depth=30 ;;
   depth-16)
     screen=3840x2160 resources="Xft.dpi: 192" gdk_scale="" scale=2 left=388 top=216 depth=16 ;;
   *) echo "FAIL: unknown mode $mode" >&2; exit 1 ;;
@@ -106,7 +109,7 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 # sanitizers leaves allocations of its own at exit, some in a library already unloaded, so that
 # no suppression can name it; the leak check stays with the runs on the window surface, which
 # take the same paths but for the renderer.
-if [[ $mode == depth-30 && -n "${ASAN_OPTIONS:-}" ]]; then
+if [[ $mode == depth-30* && -n "${ASAN_OPTIONS:-}" ]]; then
   export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 fi
 KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
