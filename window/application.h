@@ -5,6 +5,7 @@
 #include "game/game_state.h"
 #include "game/game_window.h"
 #include "media/game_assembly.h"
+#include "window/display_scale.h"
 #include "window/frame_timer.h"
 #include "window/platform.h"
 #include "window/presenter.h"
@@ -30,7 +31,9 @@ class Application {
 
  private:
   bool CreateGameWindow();
-  void ShowGameWindow();
+  void ScaleToDesktop();
+  void FollowPixelRatio();
+  bool ShowGameWindow();
   std::optional<std::string> StartDrawingDevice();
   void EventLoop();
   void Dispatch(const SDL_Event& event);
@@ -55,6 +58,9 @@ class Application {
   std::unique_ptr<RendererPresenter> presenter_;
   std::unique_ptr<TGameWindow> game_;
   std::optional<FrameTimer> timer_;
+  SceneScale scale_;
+  // The designed position of the frame's outer corner, scaled with the window on X11.
+  SDL_Point position_;
   bool shown_ = false;
   bool traceStartup_ = false;
 };

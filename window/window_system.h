@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace kvondaci {
 
@@ -21,6 +23,14 @@ void SetFixedFrameHints(SDL_Window* window);
 // is not an X11 one or the pointer is on another screen. SDL 2.26 keeps its global pointer
 // position until XInput reports a move, and XTest moves are never reported.
 std::optional<TPoint> PointerInWindow(SDL_Window* window);
+
+// A value of the X resource database the desktop set on the window's screen (such as
+// "Xft.dpi"); nothing when the window is not an X11 one or the database does not name it.
+std::optional<std::string> DesktopResource(SDL_Window* window, std::string_view name);
+
+// False where a window into which nothing was ever drawn never reaches the screen: a Wayland
+// compositor shows a surface only once it has a picture.
+bool ShowsWithoutDrawing(SDL_Window* window);
 
 // True when the machine has a GPU to draw with; without one every OpenGL rasterises on the
 // processor.
