@@ -1,6 +1,8 @@
 // Error texts and the error box.
 #include "window/error_box.h"
 
+#include "window/window_system.h"
+
 #include <cstdio>
 
 namespace kvondaci {
@@ -39,6 +41,7 @@ std::string ApplicationTitle(std::string_view programPath) {
 
 void ShowErrorBox(SDL_Window* parent, const std::string& title, std::string_view message) {
   const std::string text = ErrorText(message);
+  if (ShowPlatformErrorBox(title, text)) return;
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), parent) != 0) {
     // No box could be shown (no window system left): the error still reaches the user.
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());

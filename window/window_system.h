@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <optional>
+#include <string>
 
 namespace kvondaci {
 
@@ -25,5 +26,9 @@ std::optional<TPoint> PointerInWindow(SDL_Window* window);
 // True when the machine has a GPU to draw with; without one every OpenGL rasterises on the
 // processor.
 bool HasGpuDevice();
+
+// Shows an error box of the platform's own where SDL's would not do (in the browser SDL's is an
+// alert() that stops the page); false when SDL's message box is the one to show.
+bool ShowPlatformErrorBox(const std::string& title, const std::string& text);
 
 }  // namespace kvondaci
