@@ -4,6 +4,7 @@
 #include "window/main_loop_web.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <emscripten.h>
@@ -21,33 +22,34 @@ constexpr std::uint64_t kIdlePassMs = 50;
 // The program lives here, outside any stack frame: main returns once the loop is set up.
 std::unique_ptr<Application> program;
 
+// clang-format off
+EM_JS(void, TellPageFrame, (), { if (Module["onFrame"]) Module["onFrame"](); });
+EM_JS(void, TellPageEnd, (), { if (Module["onEnd"]) Module["onEnd"](); });
+// clang-format on
+
 void Pass() {
+  // The browser counts the delay before the next pass from this pass's start.
+  const double passStart = emscripten_get_now();
   const bool ticked = program->Step();
   if (program->Ended()) {
-    EM_ASM({
-      if (Module["onEnd"]) Module["onEnd"]();
-    });
+    TellPageEnd();
     emscripten_cancel_main_loop();
     program->ShutDown();
     program.reset();
     return;
   }
-  if (ticked)
-    EM_ASM({
-      if (Module["onFrame"]) Module["onFrame"]();
-    });
-  const std::optional<std::uint64_t> wait = program->TimeToNextTick();
-  emscripten_set_main_loop_timing(
-      EM_TIMING_SETTIMEOUT, static_cast<int>(std::min(wait.value_or(kIdlePassMs), kIdlePassMs)));
+  if (ticked) TellPageFrame();
+  const std::uint64_t wait = std::min(program->TimeToNextTick().value_or(kIdlePassMs), kIdlePassMs);
+  const double spent = std::ceil(emscripten_get_now() - passStart);
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
+                                  static_cast<int>(static_cast<double>(wait) + spent));
 }
 
 }  // namespace
 
 int RunInBrowser(std::unique_ptr<Application> application) {
   if (!application->StartUp()) {
-    EM_ASM({
-      if (Module["onEnd"]) Module["onEnd"]();
-    });
+    TellPageEnd();
     return EXIT_FAILURE;
   }
   program = std::move(application);
@@ -58,8 +60,8 @@ int RunInBrowser(std::unique_ptr<Application> application) {
 
 }  // namespace kvondaci
 
-// The page reads the game's state for its own checks: a few numbers as JSON, valid until the
-// next call.
+// The page reads the game's state for its own checks (score, time, cursor, shot marks, walkers'
+// hit rectangles) as JSON, valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kvondaci_state() {
   static std::string json;
   if (!kvondaci::program) return "null";
@@ -71,6 +73,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kvondaci_state() {
   for (std::size_t k = 0; k < s.Holes.size(); ++k) {
     json += (k == 0 ? "[" : ",[") + std::to_string(s.Holes[k].X) + "," +
             std::to_string(s.Holes[k].Y) + "]";
+  }
+  json += "],\"Walkers\":[";
+  for (int i = 1; i <= kvondaci::kSlotCount; ++i) {
+    const kvondaci::TWalker& w = s.Walkers[i];
+    const kvondaci::TRect& r = w.HitRect;
+    json += (i == 1 ? "{\"HitRect\":[" : ",{\"HitRect\":[") + std::to_string(r.Left) + "," +
+            std::to_string(r.Top) + "," + std::to_string(r.Right) + "," + std::to_string(r.Bottom) +
+            "],\"Dead\":" + (kvondaci::IsDead(w) ? "true" : "false") + "}";
   }
   json += "]}";
   return json.c_str();
