@@ -88,8 +88,8 @@ function pageSurfaceHashes() {
   return window.kvondaci.captured.map((image) => hash(image.data));
 }
 
-async function openPage(browser, { viewport = kViewports[1], hasTouch = false, program } = {}) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 1, hasTouch });
+async function openPage(browser, { viewport = kViewports[1], ratio = 1, hasTouch = false, program } = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: ratio, hasTouch });
   const page = await context.newPage();
   const problems = [];
   page.on("console", (m) => { if (m.type() === "error") problems.push(`console: ${m.text()}`); });
@@ -170,7 +170,7 @@ describe("start and frames", () => {
     await page.context().close();
   });
 
-  test("frames at the timer's interval, never sooner; rate and main-thread load measured", async () => {
+  test("frames run on the timer; rate, gaps and main-thread load measured", async () => {
     const page = await openPage(browser);
     await startByKey(page);
     const cdp = await page.context().newCDPSession(page);
@@ -202,23 +202,33 @@ describe("start and frames", () => {
     await page.waitForTimeout(3000);
     figures.mainThreadWhileHidden = +((await taskSeconds() - h0) / ((Date.now() - hw0) / 1000))
       .toFixed(4);
-    // The rate and the load are figures, reported, not asserted. The timer's rule is: no tick
-    // before a whole interval has passed (the clock counts whole milliseconds).
+    // The rate, the gaps and the load are figures, reported, not asserted (the timer's rule is
+    // the frame timer's own tests' to check, over a clock they control).
     assert.ok(f1 > f0, "no frames ran");
-    assert.ok(gaps[0] > kFrameMs - 2, `a tick came ${gaps[0]} ms after the one before`);
     assert.deepEqual(page.problems, []);
     await page.context().close();
   });
 });
 
 describe("pointer, shots and keys", () => {
-  for (const scale of [1, 2]) {
-    test(`the crosshair is under the pointer at scale ${scale}, the system cursor hidden`, async () => {
-      const page = await openPage(browser, { viewport: kViewports[scale] });
+  // Scale in device pixels per scene pixel; at a device pixel ratio of 2 the page's scale 2 is
+  // the scene's own size in CSS pixels.
+  for (const { scale, ratio, viewport } of [
+    { scale: 1, ratio: 1, viewport: kViewports[1] },
+    { scale: 2, ratio: 1, viewport: kViewports[2] },
+    { scale: 2, ratio: 2, viewport: kViewports[1] },
+  ]) {
+    test(`the crosshair is under the pointer at scale ${scale}, pixel ratio ${ratio}; no system cursor`, async () => {
+      const page = await openPage(browser, { viewport, ratio });
       await startByKey(page);
       assert.equal(await page.evaluate(() => window.kvondaci.scale), scale);
       const box = await page.locator("#canvas").boundingBox();
-      assert.equal(Math.round(box.width), kSceneWidth * scale);
+      assert.equal(Math.round(box.width * ratio), kSceneWidth * scale);
+      assert.equal(Math.round(box.height * ratio), kSceneHeight * scale);
+      assert.ok(Math.abs(box.x + box.width / 2 - viewport.width / 2) <= 1, "not centred");
+      assert.ok(Math.abs(box.y + box.height / 2 - viewport.height / 2) <= 1, "not centred");
+      assert.equal(await page.evaluate(
+        () => getComputedStyle(document.getElementById("canvas")).imageRendering), "pixelated");
       assert.equal(await page.evaluate(
         () => getComputedStyle(document.getElementById("canvas")).cursor), "none");
       for (const [x, y] of [[0, 0], [306, 180], [612, 359], [101, 57]]) {
