@@ -1,5 +1,5 @@
-# The program's end-to-end tests, one CTest entry per run: the window under Xvfb in five runs and
-# the installed tree.
+# The program's end-to-end tests, one CTest entry per run: the window under Xvfb in five runs, the
+# sound mix under Xvfb, and the installed tree.
 
 if(TARGET kvondaci)
   foreach(mode IN ITEMS play no-audio no-renderer no-display)
@@ -19,6 +19,12 @@ if(TARGET kvondaci)
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_test.sh"
                    $<TARGET_FILE:kvondaci-faulty> handler-error)
   set_tests_properties(e2e.window.handler-error PROPERTIES TIMEOUT 90 LABELS e2e)
+
+  # Held Enter and a shot a frame on the disk audio driver: no sample at full scale.
+  add_test(NAME e2e.mix COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/mix_test.sh"
+                                $<TARGET_FILE:kvondaci>)
+  # The script ends itself within 35 s and cleans up; this is the last resort.
+  set_tests_properties(e2e.mix PROPERTIES TIMEOUT 40 LABELS e2e)
 
   add_test(NAME e2e.install
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/install_test.sh" "${PROJECT_BINARY_DIR}"

@@ -48,6 +48,8 @@ std::optional<MousePress> PressOf(const SDL_MouseButtonEvent& event, SDL_Keymod 
 }
 
 std::optional<char> CharacterOfKey(const SDL_KeyboardEvent& event) {
+  // Held Ctrl or Alt make the key a shortcut that types no character; Shift changes neither.
+  if ((event.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0) return std::nullopt;
   switch (event.keysym.sym) {
   case SDLK_RETURN:
   case SDLK_KP_ENTER:

@@ -23,7 +23,7 @@ std::optional<MousePress> PressOf(const SDL_MouseButtonEvent& event, SDL_Keymod 
                                   Uint32 buttons);
 
 // Enter (also on the keypad) as 13 and Esc as 27, with every automatic repeat: SDL sends no
-// text for them.
+// text for them. With Ctrl or Alt held they type nothing.
 std::optional<char> CharacterOfKey(const SDL_KeyboardEvent& event);
 
 // Other characters typed as text, when they are one printable ASCII byte. Control characters

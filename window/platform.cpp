@@ -1,4 +1,4 @@
-// The platform calls over SDL, with the X server asked directly for the pointer.
+// The platform calls over SDL, with the window system asked directly for the pointer where it can be.
 #include "window/platform.h"
 
 #include "window/window_system.h"
