@@ -115,21 +115,29 @@ void Application::ShowError(const char* message) {
 }
 
 int Application::Run() {
+  if (!StartUp()) return EXIT_FAILURE;
+  // 7. The loop, until the window has closed.
+  EventLoop();
+  ShutDown();
+  return EXIT_SUCCESS;
+}
+
+bool Application::StartUp() {
   ConfigureSdl();
   if (!video_.Start()) {
     std::fprintf(stderr, "%s: cannot open the display: %s\n", title_.c_str(), SDL_GetError());
-    return EXIT_FAILURE;
+    return false;
   }
   if (OnlyAnInvisibleDisplay()) {
     std::fprintf(stderr, "%s: cannot open the display: no window system answered\n",
                  title_.c_str());
-    return EXIT_FAILURE;
+    return false;
   }
   IgnoreUnusedEvents();
   // 1. The sound device; without one the game is silent for the whole run.
   std::unique_ptr<SoundDevice> sound = OpenMixerOrSilent();
   // 2. The window object with its components, not yet shown.
-  if (!CreateGameWindow()) return EXIT_FAILURE;
+  if (!CreateGameWindow()) return false;
   try {
     AssembledGame game = AssembleGame(state_, platform_, std::move(sound), nullptr, catalogue_);
     game_ = std::move(game.Window);
@@ -140,19 +148,17 @@ int Application::Run() {
     if (settings.Enabled) timer_->Start();
   } catch (const std::exception& e) {
     ShowError(e.what());
-    return EXIT_FAILURE;
+    return false;
   }
   // 4. The creation event: cursor hidden, the first game with its seven spawn sounds.
   Guarded([this] { game_->FormCreate(); });
   // 5.-6. The first show, which starts the drawing device.
+  // A window that nothing can draw into and that never appears ends the program at once.
   if (!ShowGameWindow()) {
     ShutDown();
-    return EXIT_FAILURE;
+    return false;
   }
-  // 7. The loop, until the window has closed.
-  EventLoop();
-  ShutDown();
-  return EXIT_SUCCESS;
+  return true;
 }
 
 bool Application::CreateGameWindow() {
@@ -250,23 +256,34 @@ std::optional<std::string> Application::StartDrawingDevice() {
 }
 
 void Application::EventLoop() {
-  SDL_Event event;
   while (!platform_.Terminated()) {
-    // Everything waiting is handled before the next tick.
-    while (!platform_.Terminated() && SDL_PollEvent(&event))
-      Dispatch(event);
+    // After a tick, what came meanwhile is handled before any wait.
+    if (Step()) continue;
     if (platform_.Terminated()) break;
-    if (const std::optional<std::int32_t> lag = timer_->TakeTick()) {
-      Tick(*lag);
-      continue;
-    }
-    // Sleep until an event comes or the next tick is due; unfocused, until an event comes.
-    const std::optional<std::uint64_t> wait = timer_->TimeToNextTick();
-    const int got = wait ? SDL_WaitEventTimeout(
-                               &event, static_cast<int>(std::min<std::uint64_t>(*wait, INT_MAX)))
-                         : SDL_WaitEvent(&event);
-    if (got != 0) Dispatch(event);
+    WaitForEventOrTick();
   }
+}
+
+bool Application::Step() {
+  SDL_Event event;
+  // Everything waiting is handled before the next tick.
+  while (!platform_.Terminated() && SDL_PollEvent(&event))
+    Dispatch(event);
+  if (platform_.Terminated()) return false;
+  const std::optional<std::int32_t> lag = timer_->TakeTick();
+  if (!lag) return false;
+  Tick(*lag);
+  return true;
+}
+
+// Sleep until an event comes or the next tick is due; unfocused, until an event comes.
+void Application::WaitForEventOrTick() {
+  SDL_Event event;
+  const std::optional<std::uint64_t> wait = timer_->TimeToNextTick();
+  const int got =
+      wait ? SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(*wait, INT_MAX)))
+           : SDL_WaitEvent(&event);
+  if (got != 0) Dispatch(event);
 }
 
 void Application::Dispatch(const SDL_Event& event) {

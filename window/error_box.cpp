@@ -1,6 +1,8 @@
 // Error texts and the error box.
 #include "window/error_box.h"
 
+#include "window/window_system.h"
+
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -76,6 +78,8 @@ std::string ApplicationTitle(std::string_view programPath) {
 // and so is everything else that came during it.
 void ShowErrorBox(SDL_Window* parent, const std::string& title, std::string_view message) {
   const std::string text = ErrorText(message);
+  // A box of the platform's own does not hold the game up: nothing is dropped.
+  if (ShowPlatformErrorBox(title, text)) return;
   const bool queue = SDL_WasInit(SDL_INIT_EVENTS) != 0;
   std::vector<SDL_Event> kept = queue ? TakeQueued() : std::vector<SDL_Event>{};
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), parent) != 0) {

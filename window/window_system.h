@@ -36,4 +36,8 @@ bool ShowsWithoutDrawing(SDL_Window* window);
 // processor.
 bool HasGpuDevice();
 
+// Shows an error box of the platform's own where SDL's would not do (in the browser SDL's is an
+// alert() that stops the page); false when SDL's message box is the one to show.
+bool ShowPlatformErrorBox(const std::string& title, const std::string& text);
+
 }  // namespace kvondaci

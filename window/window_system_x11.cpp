@@ -120,4 +120,6 @@ bool HasGpuDevice() {
   return false;
 }
 
+bool ShowPlatformErrorBox(const std::string&, const std::string&) { return false; }
+
 }  // namespace kvondaci

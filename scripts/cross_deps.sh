@@ -1,0 +1,314 @@
+#!/usr/bin/env bash
+# Builds the game's libraries (SDL2, SDL2_ttf, SDL2_mixer, FreeType, libjpeg-turbo, zlib) static
+# for a cross toolchain, from Debian's own source packages, into a cache outside the checkout.
+#
+#   scripts/cross_deps.sh emscripten|mingw
+#
+# The last line of stdout is the prefix:  prefix=$(scripts/cross_deps.sh mingw | tail -1)
+# The prefix is named by a hash of the toolchain's version, the source package versions and this
+# recipe (this script and cmake/toolchains/), so any change builds a new prefix and an unchanged
+# one is found again at once. A build goes to a temporary directory renamed into place at the
+# end: an interrupted build leaves no half prefix. Progress goes to stderr, build logs to files.
+set -euo pipefail
+
+usage() { echo "usage: $0 emscripten|mingw" >&2; }
+if [[ $# -ne 1 ]]; then
+  usage
+  exit 2
+fi
+toolchain=$1
+case "$toolchain" in
+  emscripten) toolchain_file=emscripten.cmake apt_packages=(emscripten nodejs) ;;
+  mingw) toolchain_file=mingw-w64.cmake apt_packages=(g++-mingw-w64-x86-64) ;;
+  *)
+    echo "$0: unknown toolchain '$toolchain'" >&2
+    usage
+    exit 2
+    ;;
+esac
+apt_packages+=(cmake ninja-build pkg-config dpkg-dev xz-utils bzip2)
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+toolchain_path=$repo/cmake/toolchains/$toolchain_file
+cache_root=${KVONDACI_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kvondaci-deps}
+jobs=$(nproc)
+say() { echo "cross_deps: $*" >&2; }
+
+# Debian source packages and the upstream versions the recipe below is written for. zlib is the
+# release itself: the security update's source is not served by the archive.
+declare -A source_pattern=(
+  [libsdl2]='2.26.*'
+  [libsdl2-mixer]='2.6.*'
+  [libsdl2-ttf]='2.20.*'
+  [freetype]='2.12.*'
+  [libjpeg-turbo]='1:2.1.*'
+  [zlib]='1:1.2.13.dfsg-1'
+)
+source_order=(zlib libjpeg-turbo freetype libsdl2 libsdl2-ttf libsdl2-mixer)
+
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+
+wait_for_apt() {
+  local waited=0
+  while fuser /var/lib/dpkg/lock-frontend /var/lib/apt/lists/lock >/dev/null 2>&1; do
+    ((waited++ == 0)) && say "waiting for another apt/dpkg to finish"
+    sleep 5
+  done
+}
+
+install_packages() {
+  local missing=() p
+  for p in "${apt_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  ((${#missing[@]})) || return 0
+  say "installing ${missing[*]}"
+  wait_for_apt
+  $sudo apt-get update -q >&2
+  wait_for_apt
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
+    "${missing[@]}" >&2
+}
+
+# apt-get source needs deb-src entries; they go beside the deb ones of the deb822 sources file.
+ensure_deb_src() {
+  local sources=/etc/apt/sources.list.d/debian.sources
+  if apt-cache showsrc zlib 2>/dev/null | grep '^Version:' >/dev/null; then return 0; fi
+  if [[ -f $sources ]] && ! grep -q '^Types:.*deb-src' "$sources"; then
+    say "adding deb-src to $sources"
+    $sudo sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
+  fi
+  wait_for_apt
+  $sudo apt-get update -q >&2
+  if ! apt-cache showsrc zlib 2>/dev/null | grep '^Version:' >/dev/null; then
+    echo "$0: apt has no source packages; add deb-src lines to the apt sources" >&2
+    exit 1
+  fi
+}
+
+# The newest version of a source package that matches its pattern.
+resolve_version() {
+  local package=$1 pattern=${source_pattern[$1]} best="" v
+  while read -r v; do
+    # shellcheck disable=SC2053 # the pattern is a glob on purpose
+    [[ $v == $pattern ]] || continue
+    if [[ -z $best ]] || dpkg --compare-versions "$v" gt "$best"; then best=$v; fi
+  done < <(apt-cache showsrc "$package" | sed -n "/^Package: $package\$/,/^\$/s/^Version: //p")
+  if [[ -z $best ]]; then
+    echo "$0: no source package $package matching $pattern" >&2
+    exit 1
+  fi
+  echo "$best"
+}
+
+toolchain_version() {
+  case "$toolchain" in
+    emscripten)
+      NODE_PATH=/usr/share/nodejs emcc --version | head -1
+      dpkg-query -W -f='${Package} ${Version}\n' emscripten nodejs
+      ;;
+    mingw)
+      x86_64-w64-mingw32-g++-posix --version | head -1
+      dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+      ;;
+  esac
+  cmake --version | head -1
+}
+
+# Sources are kept (downloaded and unpacked with Debian's patches) outside any one prefix, so a
+# changed recipe rebuilds without fetching again.
+fetch_source() {
+  local package=$1 version=$2 dir=$cache_root/src/${1}_${2#*:}
+  if [[ ! -f $dir/.unpacked ]]; then
+    say "fetching $package $version"
+    rm -rf "$dir"
+    mkdir -p "$dir/dl"
+    (cd "$dir/dl" && apt-get source -q --download-only "$package=$version" >"$dir/fetch.log" 2>&1) || {
+      cat "$dir/fetch.log" >&2
+      echo "$0: apt-get source $package=$version failed" >&2
+      exit 1
+    }
+    (cd "$dir" && dpkg-source -q -x dl/*.dsc tree >"$dir/unpack.log" 2>&1) || {
+      cat "$dir/unpack.log" >&2
+      exit 1
+    }
+    touch "$dir/.unpacked"
+  fi
+  echo "$dir/tree"
+}
+
+install_packages
+ensure_deb_src
+
+declare -A version src
+key_input=$(toolchain_version)
+for p in "${source_order[@]}"; do
+  version[$p]=$(resolve_version "$p")
+  key_input+=$'\n'"$p ${version[$p]}"
+done
+key_input+=$'\n'$(cat "$0" "$repo"/cmake/toolchains/*.cmake "$repo/scripts/cross_deps_check.sh" | sha256sum)
+key=$(sha256sum <<<"$key_input" | cut -c1-12)
+prefix=$cache_root/$toolchain-$key
+
+if [[ -d $prefix ]]; then
+  say "up to date"
+  echo "$prefix"
+  exit 0
+fi
+
+for p in "${source_order[@]}"; do src[$p]=$(fetch_source "$p" "${version[$p]}"); done
+
+mkdir -p "$cache_root"
+work=$(mktemp -d "$cache_root/.build-$toolchain-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work" # a project that installs to a relative path writes here, never into the checkout
+stage=$work/prefix
+mkdir -p "$stage/lib/pkgconfig" "$stage/include"
+export KVONDACI_DEPS_PREFIX=$stage
+export NODE_PATH=/usr/share/nodejs
+printf '%s\n' "$key_input" >"$work/key.txt"
+say "building $toolchain libraries into $prefix ($jobs jobs, logs in $work while building)"
+started=$SECONDS
+
+# Configures, builds and installs one CMake project into the stage, quietly unless it fails.
+cmake_project() {
+  local name=$1 source=$2
+  shift 2
+  local build=$work/build-$name log=$work/$name.log
+  say "  $name"
+  if ! {
+    cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$toolchain_path" -DCMAKE_INSTALL_PREFIX="$stage" \
+      -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_PREFIX_PATH="$stage" -DBUILD_SHARED_LIBS=OFF \
+      -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" &&
+      cmake --build "$build" -j "$jobs" &&
+      cmake --install "$build"
+  } >"$log" 2>&1; then
+    tail -40 "$log" >&2
+    echo "$0: building $name failed; the whole log is $log" >&2
+    trap - EXIT
+    exit 1
+  fi
+}
+
+# zlib: a dozen C files. Its CMake build needs the win32/ directory that Debian's tarball drops,
+# so the library is compiled directly.
+build_zlib() {
+  local cc ar s=${src[zlib]} out=$work/build-zlib
+  case "$toolchain" in
+    emscripten) cc=emcc ar=emar ;;
+    mingw) cc=x86_64-w64-mingw32-gcc-posix ar=x86_64-w64-mingw32-gcc-ar-posix ;;
+  esac
+  say "  zlib"
+  mkdir -p "$out"
+  local f objects=()
+  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
+    inftrees trees uncompr zutil; do
+    "$cc" -O2 -DHAVE_UNISTD_H -D_LARGEFILE64_SOURCE=1 -c "$s/$f.c" -o "$out/$f.o" &
+    objects+=("$out/$f.o")
+  done
+  wait
+  "$ar" rcs "$stage/lib/libz.a" "${objects[@]}"
+  cp "$s/zlib.h" "$s/zconf.h" "$stage/include/"
+  local zversion
+  zversion=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$s/zlib.h")
+  cat >"$stage/lib/pkgconfig/zlib.pc" <<EOF
+prefix=\${pcfiledir}/../..
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: zlib
+Description: zlib compression library
+Version: $zversion
+Libs: -L\${libdir} -lz
+Cflags: -I\${includedir}
+EOF
+}
+
+build_zlib
+
+cmake_project libjpeg-turbo "${src[libjpeg-turbo]}" \
+  -DCMAKE_INSTALL_LIBDIR="$stage/lib" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF \
+  -DCMAKE_INSTALL_DOCDIR="$work/unused" -DCMAKE_INSTALL_MANDIR="$work/unused"
+
+cmake_project freetype "${src[freetype]}" \
+  -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+  -DFT_DISABLE_BROTLI=ON
+
+# SDL2 keeps video, events, audio, timers and the renderers with each platform's default
+# backends; input devices the game does not use are left out.
+sdl_options=(
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL2_DISABLE_UNINSTALL=ON
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF
+  -DSDL_CCACHE=OFF
+)
+cmake_project SDL2 "${src[libsdl2]}" "${sdl_options[@]}"
+
+cmake_project SDL2_ttf "${src[libsdl2-ttf]}" \
+  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_INSTALL=ON
+
+# The game plays WAV only: every other codec is off.
+cmake_project SDL2_mixer "${src[libsdl2-mixer]}" \
+  -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON
+
+# SDL2_ttf and SDL2_mixer write a .pc file only for a shared build; these say what a static link
+# needs. Requires lists the packages whose .pc files exist; Libs ends with what those lack.
+write_pc() {
+  local name=$1 description=$2 version=$3 requires=$4 libs=$5
+  cat >"$stage/lib/pkgconfig/$name.pc" <<EOF
+prefix=\${pcfiledir}/../..
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $name
+Description: $description
+Version: $version
+Requires: $requires
+Libs: -L\${libdir} $libs
+Cflags: -I\${includedir}/SDL2
+EOF
+}
+write_pc SDL2_ttf "TrueType fonts for SDL2" "${version[libsdl2-ttf]%%+*}" "sdl2 freetype2" -lSDL2_ttf
+write_pc SDL2_mixer "Sound mixing for SDL2" "${version[libsdl2-mixer]%%+*}" sdl2 -lSDL2_mixer
+
+# Every library here is static, and the game's CMake asks pkg-config for a plain (not --static)
+# link, so each .pc file's private libraries move into Libs.
+for pc in "$stage"/lib/pkgconfig/*.pc; do
+  awk '
+    /^Libs\.private:/ { sub(/^Libs\.private:[ \t]*/, ""); libs_private = $0; next }
+    /^Requires\.private:/ { sub(/^Requires\.private:[ \t]*/, ""); requires_private = $0; next }
+    { line[++n] = $0 }
+    END {
+      for (i = 1; i <= n; ++i) {
+        if (line[i] ~ /^Libs:/ && libs_private != "") line[i] = line[i] " " libs_private
+        if (line[i] ~ /^Requires:/ && requires_private != "") {
+          line[i] = line[i] ", " requires_private; sub(/:[ \t]*, /, ": ", line[i]); done = 1
+        }
+        print line[i]
+      }
+      if (requires_private != "" && !done) print "Requires: " requires_private
+    }' "$pc" >"$pc.new"
+  mv "$pc.new" "$pc"
+done
+
+# Documentation, tools and man pages the game does not use.
+rm -rf "$stage/share/doc" "$stage/share/man" "$stage/bin/"{cjpeg,djpeg,jpegtran,rdjpgcom,wrjpgcom,tjbench}* "$work/unused"
+
+bash "$repo/scripts/cross_deps_check.sh" "$toolchain" "$stage" >&2 || {
+  echo "$0: the smoke check failed; the build is left in $work" >&2
+  trap - EXIT
+  exit 1
+}
+
+# Paths written during the build name the stage; they are made to name the final prefix.
+grep -rlI --null -F "$stage" "$stage" | xargs -0 -r sed -i "s|$stage|$prefix|g"
+cp "$work/key.txt" "$stage/kvondaci-deps-key.txt"
+mv -T "$stage" "$prefix" 2>/dev/null || {
+  # Another run finished the same prefix first: theirs is as good as ours.
+  [[ -d $prefix ]] || exit 1
+}
+say "built in $((SECONDS - started)) s"
+echo "$prefix"
