@@ -105,7 +105,7 @@ resolve_version() {
 toolchain_version() {
   case "$toolchain" in
     emscripten)
-      NODE_PATH=/usr/share/nodejs emcc --version | head -1
+      NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 emcc --version | head -1
       dpkg-query -W -f='${Package} ${Version}\n' emscripten nodejs
       ;;
     mingw)
@@ -133,6 +133,7 @@ fetch_source() {
       cat "$dir/unpack.log" >&2
       exit 1
     }
+    rm -rf "$dir/dl"
     touch "$dir/.unpacked"
   fi
   echo "$dir/tree"
@@ -167,29 +168,36 @@ stage=$work/prefix
 mkdir -p "$stage/lib/pkgconfig" "$stage/include"
 export KVONDACI_DEPS_PREFIX=$stage
 export NODE_PATH=/usr/share/nodejs
+# Debian's emcc runs "python3" from PATH; a version manager's shim there slows every call.
+[[ -x /usr/bin/python3 ]] && export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
 printf '%s\n' "$key_input" >"$work/key.txt"
 say "building $toolchain libraries into $prefix ($jobs jobs, logs in $work while building)"
 started=$SECONDS
 
 # Configures, builds and installs one CMake project into the stage, quietly unless it fails.
+# With $only_target set, only that target is built and nothing is installed: the caller copies.
+only_target=""
 cmake_project() {
   local name=$1 source=$2
   shift 2
-  local build=$work/build-$name log=$work/$name.log
-  say "  $name"
+  local build=$work/build-$name log=$work/$name.log t0=$SECONDS t1
+  local target=() install=(cmake --install "$build")
+  if [[ -n $only_target ]]; then target=(--target "$only_target") install=(true); fi
   if ! {
     cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain_path" -DCMAKE_INSTALL_PREFIX="$stage" \
       -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_PREFIX_PATH="$stage" -DBUILD_SHARED_LIBS=OFF \
       -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" &&
-      cmake --build "$build" -j "$jobs" &&
-      cmake --install "$build"
+      t1=$SECONDS &&
+      cmake --build "$build" -j "$jobs" "${target[@]}" &&
+      "${install[@]}"
   } >"$log" 2>&1; then
     tail -40 "$log" >&2
     echo "$0: building $name failed; the whole log is $log" >&2
     trap - EXIT
     exit 1
   fi
+  say "  $name: configured in $((t1 - t0)) s, built in $((SECONDS - t1)) s"
 }
 
 # zlib: a dozen C files. Its CMake build needs the win32/ directory that Debian's tarball drops,
@@ -228,9 +236,14 @@ EOF
 
 build_zlib
 
-cmake_project libjpeg-turbo "${src[libjpeg-turbo]}" \
-  -DCMAKE_INSTALL_LIBDIR="$stage/lib" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF \
-  -DCMAKE_INSTALL_DOCDIR="$work/unused" -DCMAKE_INSTALL_MANDIR="$work/unused"
+# libjpeg-turbo always builds its command-line tools, and linking each with emcc is slow: only
+# the library is built, and installed by hand.
+only_target=jpeg-static cmake_project libjpeg-turbo "${src[libjpeg-turbo]}" \
+  -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+cp "$work/build-libjpeg-turbo/libjpeg.a" "$stage/lib/"
+cp "${src[libjpeg-turbo]}"/{jpeglib.h,jerror.h,jmorecfg.h} "$work/build-libjpeg-turbo/jconfig.h" \
+  "$stage/include/"
+cp "$work/build-libjpeg-turbo/pkgscripts/libjpeg.pc" "$stage/lib/pkgconfig/"
 
 cmake_project freetype "${src[freetype]}" \
   -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
@@ -243,6 +256,13 @@ sdl_options=(
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF
   -DSDL_CCACHE=OFF
 )
+if [[ $toolchain == emscripten ]]; then
+  # SDL's configure makes some 160 checks, and linking each one with emcc would take minutes.
+  # Compiling them is enough: the results are the same as linked checks (compared on emscripten
+  # 3.1.6) once the two link-only ones are answered: libc has iconv, and --no-undefined matters
+  # only for a shared SDL.
+  sdl_options+=(-DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY -DHAVE_LIBICONV= -DHAVE_NO_UNDEFINED=)
+fi
 cmake_project SDL2 "${src[libsdl2]}" "${sdl_options[@]}"
 
 cmake_project SDL2_ttf "${src[libsdl2-ttf]}" \
@@ -257,7 +277,7 @@ cmake_project SDL2_mixer "${src[libsdl2-mixer]}" \
 # SDL2_ttf and SDL2_mixer write a .pc file only for a shared build; these say what a static link
 # needs. Requires lists the packages whose .pc files exist; Libs ends with what those lack.
 write_pc() {
-  local name=$1 description=$2 version=$3 requires=$4 libs=$5
+  local name=$1 description=$2 pc_version=$3 requires=$4 libs=$5
   cat >"$stage/lib/pkgconfig/$name.pc" <<EOF
 prefix=\${pcfiledir}/../..
 libdir=\${prefix}/lib
@@ -265,7 +285,7 @@ includedir=\${prefix}/include
 
 Name: $name
 Description: $description
-Version: $version
+Version: $pc_version
 Requires: $requires
 Libs: -L\${libdir} $libs
 Cflags: -I\${includedir}/SDL2
@@ -295,7 +315,7 @@ for pc in "$stage"/lib/pkgconfig/*.pc; do
 done
 
 # Documentation, tools and man pages the game does not use.
-rm -rf "$stage/share/doc" "$stage/share/man" "$stage/bin/"{cjpeg,djpeg,jpegtran,rdjpgcom,wrjpgcom,tjbench}* "$work/unused"
+rm -rf "$stage/share/doc" "$stage/share/man"
 
 bash "$repo/scripts/cross_deps_check.sh" "$toolchain" "$stage" >&2 || {
   echo "$0: the smoke check failed; the build is left in $work" >&2

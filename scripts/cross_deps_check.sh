@@ -102,10 +102,10 @@ EOF
 
 echo "check: configuring and linking against $prefix"
 if ! {
-  NODE_PATH=/usr/share/nodejs cmake -S "$work" -B "$work/build" -G Ninja \
+  NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3} cmake -S "$work" -B "$work/build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/$toolchain_file" \
     -DKVONDACI_DEPS_PREFIX="$prefix" &&
-    NODE_PATH=/usr/share/nodejs cmake --build "$work/build"
+    NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3} cmake --build "$work/build"
 } >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   echo "check: the program did not build" >&2
@@ -130,7 +130,7 @@ case "$toolchain" in
       echo "check: check.exe imports non-system DLLs: ${bad[*]}" >&2
       exit 1
     fi
-    echo "ok   imports only system DLLs: $(echo $imports)"
+    echo "ok   imports only system DLLs: ${imports//$'\n'/ }"
     wine=$(command -v wine64 || true)
     [[ -n $wine ]] || { [[ -x /usr/lib/wine/wine64 ]] && wine=/usr/lib/wine/wine64; }
     [[ -n $wine ]] || wine=$(command -v wine || true)
@@ -139,7 +139,7 @@ case "$toolchain" in
       export WINEPREFIX=${KVONDACI_WINEPREFIX:-$work/wine} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
       "$wine" "$exe" </dev/null
       wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
-      [[ -x $wineserver ]] && "$wineserver" -k 2>/dev/null || true
+      if [[ -x $wineserver ]]; then "$wineserver" -k 2>/dev/null || true; fi
     else
       echo "check: wine is not installed; check.exe was linked but not run"
     fi
