@@ -35,12 +35,20 @@ std::optional<int> GdkScaleOf(std::optional<std::string_view> text) {
   return scale;
 }
 
+// "192" or "192.5": the scale rounds down, so the whole part decides it. Read by hand, as not
+// every standard library has from_chars for floating point.
 std::optional<int> DpiScaleOf(std::optional<std::string_view> text) {
   if (!text) return std::nullopt;
-  const std::optional<double> dpi = WholeNumber<double>(*text);
-  // Also keeps NaN and infinities out of the integer conversion.
-  if (!dpi || !(*dpi >= kBaseDpi && *dpi < 1e6)) return std::nullopt;
-  return static_cast<int>(*dpi / kBaseDpi);
+  std::string_view number = Trimmed(*text);
+  if (const auto point = number.find('.'); point != std::string_view::npos) {
+    const std::string_view fraction = number.substr(point + 1);
+    if (!std::all_of(fraction.begin(), fraction.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return std::nullopt;
+    number = number.substr(0, point);
+  }
+  const std::optional<int> dpi = WholeNumber<int>(number);
+  if (!dpi || *dpi < kBaseDpi) return std::nullopt;
+  return *dpi / static_cast<int>(kBaseDpi);
 }
 
 // The largest scale at which `sceneLength` physical pixels times s fit `usable` window units.

@@ -27,6 +27,12 @@ std::optional<TPoint> PointerInWindow(SDL_Window*) {
   return TPoint{x, y};
 }
 
+// No desktop resources in a page: the page scales the canvas itself, by whole numbers.
+std::optional<std::string> DesktopResource(SDL_Window*, std::string_view) { return std::nullopt; }
+
+// The canvas is on the page from the start, drawn into or not.
+bool ShowsWithoutDrawing(SDL_Window*) { return true; }
+
 // Frames go through the canvas's 2D context (the window surface): one copy a frame, and the
 // page can read back what was shown.
 bool HasGpuDevice() { return false; }
