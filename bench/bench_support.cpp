@@ -27,8 +27,8 @@ class MixerGame::NullPresenter final : public Presenter {
   void Present(const BackSurface&, bool) override {}
 };
 
-MixerGame::MixerGame() : presenter_(std::make_unique<NullPresenter>()) {
-  std::unique_ptr<SoundDevice> sound = OpenMixerOrSilent();
+MixerGame::MixerGame(MixTap tap) : presenter_(std::make_unique<NullPresenter>()) {
+  std::unique_ptr<SoundDevice> sound = OpenMixerOrSilent(tap);
   soundStarted_ = sound->Started();
   AssembledGame game = AssembleGame(state_, platform_, std::move(sound), presenter_.get());
   window_ = std::move(game.Window);

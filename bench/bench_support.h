@@ -4,8 +4,8 @@
 #pragma once
 
 #include "game/game_window.h"
-#include "tools/headless_game.h"
 #include "media/game_assembly.h"
+#include "tools/headless_game.h"
 
 #include <algorithm>
 #include <array>
@@ -44,7 +44,8 @@ class IterationTimes {
 // is measured and no recording device adds work of its own.
 class MixerGame {
  public:
-  MixerGame();
+  // `tap` sees every buffer the mixer finishes (see OpenMixerOrSilent).
+  explicit MixerGame(MixTap tap = {});
   ~MixerGame();
   MixerGame(const MixerGame&) = delete;
   MixerGame& operator=(const MixerGame&) = delete;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -30,7 +31,8 @@ std::int64_t NowNs() {
       .count();
 }
 
-// Watches every buffer the mixer finishes, on the audio thread, through the post-mix hook.
+// Watches every buffer the mixer finishes, on the audio thread, through the device's tap: after
+// the master limiter, so that its cost is in the time.
 // The end of buffer n is kept in EndNs[n % kKeptEnds]; the driver runs flat out in the mixing
 // benchmark, so the main thread cannot mark a buffer in advance without racing it.
 constexpr std::size_t kKeptEnds = 4096;
@@ -45,26 +47,19 @@ struct MixProbe {
   std::atomic<std::int64_t> LoudNs{0};
 };
 
-void SDLCALL PostMix(void* data, Uint8* stream, int length) {
+void SeeBuffer(void* data, std::span<const float> samples) {
   MixProbe& probe = *static_cast<MixProbe*>(data);
   const std::int64_t now = NowNs();
   const std::uint64_t n = probe.Buffers.load() + 1;
   probe.EndNs[n % kKeptEnds] = now;
-  // Signed 16-bit output: silence is all zero bytes.
-  const bool silent = std::all_of(stream, stream + length, [](Uint8 b) { return b == 0; });
+  const bool silent = std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0; });
   probe.LastSilent = silent;
   if (!silent && probe.Armed.exchange(false)) probe.LoudNs = now;
-  probe.BufferBytes = length;
+  probe.BufferBytes = static_cast<int>(samples.size_bytes());
   probe.Buffers = n;
 }
 
-class ProbeHook {
- public:
-  explicit ProbeHook(MixProbe& probe) { Mix_SetPostMix(PostMix, &probe); }
-  ~ProbeHook() { Mix_SetPostMix(nullptr, nullptr); }
-  ProbeHook(const ProbeHook&) = delete;
-  ProbeHook& operator=(const ProbeHook&) = delete;
-};
+MixTap TapOf(MixProbe& probe) { return {SeeBuffer, &probe}; }
 
 // False when the mixer stopped delivering buffers for a whole second.
 bool WaitForBuffer(const MixProbe& probe, std::uint64_t count) {
@@ -109,7 +104,8 @@ void MixVoices(benchmark::State& state, int voices) {
   // The disk driver warns on every open that it writes a file; here that is the point.
   const SDL_LogPriority audioLog = SDL_LogGetPriority(SDL_LOG_CATEGORY_AUDIO);
   SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
-  const std::unique_ptr<SoundDevice> device = OpenMixerOrSilent();
+  MixProbe probe;
+  const std::unique_ptr<SoundDevice> device = OpenMixerOrSilent(TapOf(probe));
   SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, audioLog);
   if (!device->Started()) {
     state.SkipWithError("SDL's disk audio driver did not open");
@@ -117,8 +113,6 @@ void MixVoices(benchmark::State& state, int voices) {
   }
   WaveList waves(assets::Waves(), *device);
   WaveItem& magie = waves.Item("magie");
-  MixProbe probe;
-  const ProbeHook hook(probe);
   double total = 0;
   for (auto _ : state) {
     Mix_HaltChannel(-1);
@@ -187,13 +181,12 @@ constexpr std::int64_t kPressPhaseStepUs = 290;
 
 void PressToMix(benchmark::State& state) {
   const ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-  MixerGame game;
+  MixProbe probe;
+  MixerGame game(TapOf(probe));
   if (!game.SoundStarted()) {
     state.SkipWithError("SDL's dummy audio driver did not open");
     return;
   }
-  MixProbe probe;
-  const ProbeHook hook(probe);
   IterationTimes toMix(kPresses);
   IterationTimes handler(kPresses);
   for (auto _ : state) {

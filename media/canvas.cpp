@@ -92,13 +92,17 @@ void SurfaceCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   const Pixel pen = PixelOf(penColor_);
   const Pixel brush = PixelOf(brushColor_);
   const bool filled = brushStyle_ == TBrushStyle::Solid;
-  // Only the rows and columns on the surface are visited.
-  const int firstRow = static_cast<int>(std::max<std::int64_t>(0, -std::int64_t{y1}));
-  const int lastRow =
-      static_cast<int>(std::min<std::int64_t>(h, std::int64_t{surface_.Height()} - y1));
-  const int firstColumn = static_cast<int>(std::max<std::int64_t>(0, -std::int64_t{x1}));
-  const int lastColumn =
-      static_cast<int>(std::min<std::int64_t>(w, std::int64_t{surface_.Width()} - x1));
+  // Only the rows and columns on the surface are visited; a box wholly off it draws nothing
+  // (and the clamps below need firstColumn < lastColumn).
+  const std::int64_t firstRow64 = std::max<std::int64_t>(0, -std::int64_t{y1});
+  const std::int64_t lastRow64 = std::min<std::int64_t>(h, std::int64_t{surface_.Height()} - y1);
+  const std::int64_t firstColumn64 = std::max<std::int64_t>(0, -std::int64_t{x1});
+  const std::int64_t lastColumn64 = std::min<std::int64_t>(w, std::int64_t{surface_.Width()} - x1);
+  if (firstRow64 >= lastRow64 || firstColumn64 >= lastColumn64) return;
+  const int firstRow = static_cast<int>(firstRow64);
+  const int lastRow = static_cast<int>(lastRow64);
+  const int firstColumn = static_cast<int>(firstColumn64);
+  const int lastColumn = static_cast<int>(lastColumn64);
   const std::vector<Span>& rows = EllipseRows(w, h);
   const Span outside{w, 0};  // holds no column, and leaves the whole row to the outline
   if (filled && pen == brush) {

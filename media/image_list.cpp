@@ -11,8 +11,8 @@ namespace kvondaci {
 
 namespace {
 
-constexpr std::size_t kNameHashBasis = 14695981039346656037ull;  // FNV-1a 64
-constexpr std::size_t kNameHashPrime = 1099511628211ull;
+constexpr std::uint64_t kNameHashBasis = 14695981039346656037ull;  // FNV-1a 64
+constexpr std::uint64_t kNameHashPrime = 1099511628211ull;
 
 }  // namespace
 
@@ -111,13 +111,13 @@ void ImageItem::DrawAlpha(TSurface& dest, const TRect& destRect, int patternInde
 }
 
 std::size_t CaseInsensitiveHash::operator()(std::string_view s) const {
-  // FNV-1a over the lower-cased bytes.
-  std::size_t h = kNameHashBasis;
+  // FNV-1a over the lower-cased bytes, in 64 bits also where size_t is narrower.
+  std::uint64_t h = kNameHashBasis;
   for (const char c : s) {
     h ^= static_cast<unsigned char>(AsciiLower(c));
     h *= kNameHashPrime;
   }
-  return h;
+  return static_cast<std::size_t>(h);
 }
 
 bool CaseInsensitiveEqual::operator()(std::string_view a, std::string_view b) const {

@@ -1,6 +1,9 @@
-// GameSound on SDL2_mixer: 44100 Hz stereo with a 512-frame buffer; every sound converted once
-// to the device's format when it is prepared, every copy playing on a mixer channel of its own.
+// GameSound on SDL2_mixer: 44100 Hz stereo float with a 512-frame buffer; every sound converted
+// once to float when it is prepared, every copy playing on a mixer channel of its own, and the
+// master peak limiter on the mixed buffer, so that any pile of overlapping plays never clips.
+// SDL converts the limited float buffer to whatever the real device takes.
 // Needs SDL's audio subsystem; when it or the mixer cannot open, the game gets a silent device.
+#include "media/peak_limiter.h"
 #include "media/sdl_handles.h"
 #include "media/sound_device.h"
 
@@ -8,6 +11,7 @@
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,7 +22,9 @@ namespace kvondaci {
 namespace {
 
 constexpr int kMixRate = 44100;
-constexpr Uint16 kMixFormat = AUDIO_S16SYS;
+// Float: the channels' sum can go past full scale without wrapping or clamping (SDL clamps a
+// float sum only at the largest float); the limiter then brings it back under full scale.
+constexpr Uint16 kMixFormat = AUDIO_F32SYS;
 constexpr int kMixChannels = 2;
 // 512 frames are 11.6 ms at 44100 Hz: a shot is heard within about a buffer of the press.
 constexpr int kMixBufferFrames = 512;
@@ -43,6 +49,49 @@ class OpenedMixer {
 };
 
 using ChunkPtr = SdlHandle<Mix_Chunk, Mix_FreeChunk>;
+
+// The master bus: every mixed buffer goes through the peak limiter, on the audio thread, before
+// SDL converts it for the device. Below the limiter's threshold the sound passes bit for bit,
+// only delayed by the look-ahead.
+class MixBus {
+ public:
+  MixBus(int channels, int rate, MixTap tap) : limiter_(channels, rate), tap_(tap) {}
+  MixBus(const MixBus&) = delete;
+  MixBus& operator=(const MixBus&) = delete;
+
+  // SDL2_mixer's post-mix hook. Nothing may leave it: a buffer the limiter refuses is silenced
+  // rather than sent on unlimited.
+  static void SDLCALL PostMix(void* data, Uint8* stream, int length) noexcept {
+    static_cast<MixBus*>(data)->Process(stream, length);
+  }
+
+ private:
+  void Process(Uint8* stream, int length) noexcept {
+    // SDL's mixing buffer is allocated for any sample type, so it is aligned for float.
+    const std::span<float> samples(reinterpret_cast<float*>(stream),
+                                   static_cast<std::size_t>(length) / sizeof(float));
+    try {
+      if (static_cast<std::size_t>(length) % sizeof(float) != 0) {
+        throw std::invalid_argument("a mixed buffer that is not whole float samples");
+      }
+      limiter_.Process(samples);
+    } catch (...) {
+      std::memset(stream, 0, static_cast<std::size_t>(length));
+    }
+    if (tap_.See != nullptr) tap_.See(tap_.Data, samples);
+  }
+
+  PeakLimiter limiter_;
+  MixTap tap_;
+};
+
+class PostMixHook {
+ public:
+  explicit PostMixHook(MixBus& bus) { Mix_SetPostMix(MixBus::PostMix, &bus); }
+  PostMixHook(const PostMixHook&) = delete;
+  PostMixHook& operator=(const PostMixHook&) = delete;
+  ~PostMixHook() { Mix_SetPostMix(nullptr, nullptr); }
+};
 
 struct DeviceFormat {
   int Rate = 0;
@@ -88,15 +137,22 @@ std::vector<Uint8> ToDeviceFormat(std::string_view name, const WaveData& wave,
 class MixerSoundDevice final : public SoundDevice {
  public:
   MixerSoundDevice(std::unique_ptr<AudioSubsystem> audio, std::unique_ptr<OpenedMixer> mixer,
-                   DeviceFormat format)
-      : audio_(std::move(audio)), mixer_(std::move(mixer)), format_(format) {}
+                   DeviceFormat format, MixTap tap)
+      : audio_(std::move(audio)), mixer_(std::move(mixer)), format_(format),
+        bus_(std::make_unique<MixBus>(format.Channels, format.Rate, tap)),
+        hook_(std::make_unique<PostMixHook>(*bus_)) {
+    // The master volume outlives a closed mixer: a new device starts heard.
+    Mix_MasterVolume(MIX_MAX_VOLUME);
+  }
 
   MixerSoundDevice(const MixerSoundDevice&) = delete;
   MixerSoundDevice& operator=(const MixerSoundDevice&) = delete;
 
-  // Silence first, then the chunks, then the mixer, then the subsystem.
+  // Silence first, then the bus, then the chunks, then the mixer, then the subsystem.
   ~MixerSoundDevice() override {
     Mix_HaltChannel(-1);
+    hook_.reset();
+    bus_.reset();
     sounds_.clear();
     mixer_.reset();
     audio_.reset();
@@ -141,39 +197,42 @@ class MixerSoundDevice final : public SoundDevice {
     }
   }
 
-  // Held channels keep their place and go on from it when the window has the focus again.
-  void SetHeard(bool heard) override {
-    if (heard) {
-      Mix_Resume(-1);
-    } else {
-      Mix_Pause(-1);
-    }
-  }
+  // Without the focus every channel plays on unheard, those added later and copies started
+  // meanwhile too: the master volume scales them all. A sound that began before the focus went
+  // is over, or further on, when it comes back.
+  void SetHeard(bool heard) override { Mix_MasterVolume(heard ? MIX_MAX_VOLUME : 0); }
 
  private:
   // Destroyed in reverse order: the sounds before the mixer, the mixer before the subsystem.
   std::unique_ptr<AudioSubsystem> audio_;
   std::unique_ptr<OpenedMixer> mixer_;
   DeviceFormat format_;
+  std::unique_ptr<MixBus> bus_;
+  std::unique_ptr<PostMixHook> hook_;  // unhooked before the bus goes
   std::vector<PreparedSound> sounds_;
   std::vector<SoundId> copySound_;  // by channel
 };
 
 }  // namespace
 
-std::unique_ptr<SoundDevice> OpenMixerOrSilent() {
+std::unique_ptr<SoundDevice> OpenMixerOrSilent(MixTap tap) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::make_unique<SilentSoundDevice>();
   auto audio = std::make_unique<AudioSubsystem>();
-  if (Mix_OpenAudio(kMixRate, kMixFormat, kMixChannels, kMixBufferFrames) != 0) {
+  // No changes allowed: the mixer works in exactly this format, and SDL converts the limited
+  // buffer to the device's own after the post-mix hook.
+  constexpr int kNoChanges = 0;
+  if (Mix_OpenAudioDevice(kMixRate, kMixFormat, kMixChannels, kMixBufferFrames, nullptr,
+                          kNoChanges) != 0) {
     return std::make_unique<SilentSoundDevice>();
   }
   auto mixer = std::make_unique<OpenedMixer>();
   DeviceFormat format;
-  if (Mix_QuerySpec(&format.Rate, &format.Format, &format.Channels) == 0) {
+  if (Mix_QuerySpec(&format.Rate, &format.Format, &format.Channels) == 0 ||
+      format.Format != kMixFormat) {
     return std::make_unique<SilentSoundDevice>();
   }
   Mix_AllocateChannels(kInitialVoices);
-  return std::make_unique<MixerSoundDevice>(std::move(audio), std::move(mixer), format);
+  return std::make_unique<MixerSoundDevice>(std::move(audio), std::move(mixer), format, tap);
 }
 
 }  // namespace kvondaci

@@ -6,6 +6,7 @@
 #include "media/wave_decoder.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,13 +25,21 @@ class SoundDevice : public TComponent {
   virtual bool Playing(CopyId copy) const = 0;
   // Stops the copy, rewinds it and starts it once at the sound's rate, full volume, centred.
   virtual void Start(CopyId copy) = 0;
-  // Sounds are heard only while the game window has the focus; without it they are held.
+  // Sounds are heard only while the game window has the focus; without it they play on unheard.
   virtual void SetHeard(bool /*heard*/) {}
 };
 
-// SDL2_mixer with a small buffer; its channels grow so that no play is ever dropped.
-// Returns a silent device when the mixer cannot open (no message: the game runs without sound).
-std::unique_ptr<SoundDevice> OpenMixerOrSilent();
+// Sees every mixed buffer after the master limiter, on the audio thread, as interleaved float
+// stereo samples; for the benchmarks. It must not block, throw or keep the span.
+struct MixTap {
+  void (*See)(void* data, std::span<const float> samples) = nullptr;
+  void* Data = nullptr;
+};
+
+// SDL2_mixer with a small buffer, mixing in float through a master peak limiter; its channels
+// grow so that no play is ever dropped. Returns a silent device when the mixer cannot open (no
+// message: the game runs without sound).
+std::unique_ptr<SoundDevice> OpenMixerOrSilent(MixTap tap = {});
 
 // No device. With `record` it is started, notes every play by name and never reports a copy
 // as playing, for tests and the replay tool.

@@ -5,6 +5,7 @@
 #include "media/wave_list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -279,25 +280,52 @@ std::vector<double> Samples(const WaveCase& c) {
   return out;
 }
 
+double Peak(const std::vector<double>& s) {
+  double peak = 0;
+  for (double v : s)
+    peak = std::max(peak, std::abs(v));
+  return peak;
+}
+
+double Dbfs(double fraction) { return 20 * std::log10(fraction); }
+
 TEST(AssetFiles, SoundsStartAndEndSilentAndLeaveRoomToOverlap) {
-  // How many copies may sound at their peaks together: seven "magie" start in one frame.
+  // How many copies may sound at their peaks together without clipping: seven "magie" start in
+  // one frame, "bim" rings on under the next; shots and kills pile up only through the limiter.
   struct Headroom {
     std::string_view Name;
     int Copies;
   };
-  constexpr Headroom kHeadroom[] = {{"9mm", 1}, {"logo", 1}, {"smrt", 2}, {"magie", 7}, {"bim", 2}};
+  constexpr Headroom kHeadroom[] = {{"9mm", 1}, {"logo", 1}, {"smrt", 1}, {"magie", 7}, {"bim", 2}};
   for (std::size_t i = 0; i < std::size(kWaves); ++i) {
     SCOPED_TRACE(kWaves[i].Name);
     const std::vector<double> s = Samples(kWaves[i]);
     const double step = kWaves[i].Bits == 8 ? 1 / 128.0 : 1 / 32768.0;
     EXPECT_LE(std::abs(s.front()), step);
     EXPECT_LE(std::abs(s.back()), step);
-    double peak = 0;
-    for (double v : s)
-      peak = std::max(peak, std::abs(v));
+    const double peak = Peak(s);
     EXPECT_GT(peak, 0.05) << "not silent";
     EXPECT_LT(peak * kHeadroom[i].Copies, 1.0);
   }
+}
+
+TEST(AssetFiles, TheShotIsLoudestTheDeathCryCarriesOverItTheShimmersStayUnder) {
+  constexpr double kShotAtLeastDbfs = -3;
+  constexpr double kCryWithinDb = 6;      // of the shot's peak
+  constexpr double kShimmersBelowDb = 3;  // seven together, under the shot's peak
+  const auto peakOf = [](std::string_view name) {
+    for (const WaveCase& c : kWaves)
+      if (c.Name == name) return Peak(Samples(c));
+    throw std::runtime_error("no sound " + std::string(name));
+  };
+  const double shot = peakOf("9mm");
+  const double cry = peakOf("smrt");
+  const double shimmer = peakOf("magie");
+  EXPECT_GE(Dbfs(shot), kShotAtLeastDbfs);
+  EXPECT_LE(cry, shot);
+  EXPECT_GE(Dbfs(cry), Dbfs(shot) - kCryWithinDb);
+  // the seven copies start on the same sample, so their peaks add
+  EXPECT_LE(Dbfs(7 * shimmer), Dbfs(shot) - kShimmersBelowDb);
 }
 
 TEST(AssetFiles, GunshotDiesWithinHalfASecond) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,64 @@ TEST(SurfaceCanvas, EllipseClipsAtTheEdges) {
       }
     }
     EXPECT_EQ(wrong, 0) << x << ", " << y;
+  }
+}
+
+// Boxes partly or wholly off a small surface, in both drawing modes: what lies on the surface is
+// the matching part of the same figure drawn whole on a larger one, and a box wholly off it
+// (also at the ends of the int range) leaves every pixel alone. The hardened build checks that
+// no clipping step breaks a precondition of the standard library on the way.
+TEST(SurfaceCanvas, BoxesOffTheSurfaceDrawOnlyTheirVisiblePart) {
+  constexpr int kW = 16, kH = 10, kMargin = 12;
+  constexpr Pixel kGround = 0x123456;
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  struct Box {
+    int X1, Y1, X2, Y2;
+  };
+  const std::vector<Box> partly = {{-3, 2, 4, 9},  {12, 2, 19, 9},   {5, -4, 12, 3},
+                                   {5, 6, 12, 13}, {-5, -5, 2, 2},   {14, 8, 21, 15},
+                                   {-6, 2, 1, 9},  {-8, -2, 24, 12}, {-4, 3, 11, 7},
+                                   {8, 4, 1, 11}};  // the last one swapped
+  const std::vector<Box> wholly = {{-7, 2, 0, 9},
+                                   {-100, 2, -93, 9},
+                                   {16, 2, 23, 9},
+                                   {5, -7, 12, 0},
+                                   {5, 10, 12, 17},
+                                   {-9, -9, -2, -2},
+                                   {20, 14, 27, 21},
+                                   {kMin, 2, kMin + 7, 9},
+                                   {kMax - 7, 2, kMax, 9},
+                                   {5, kMin, 12, kMin + 7},
+                                   {5, kMax - 7, 12, kMax},
+                                   {kMin, kMin, kMin + 7, kMin + 7},
+                                   {kMax - 7, kMax - 7, kMax, kMax},
+                                   {kMin, 2, kMin + 32767, 9}};
+  const std::vector<std::string> blank(kH, std::string(kW, '.'));
+  for (const bool samePenAndBrush : {true, false}) {
+    const auto prepare = [&](BackSurface& s) {
+      FillSurface(s, kGround);
+      CanvasOf(s).SetPenColor(kWhite);
+      CanvasOf(s).SetBrushColor(samePenAndBrush ? kWhite : Rgb(0, 0, 255));
+    };
+    for (const Box& b : partly) {
+      BackSurface clipped(kW, kH, nullptr);
+      BackSurface whole(kW + 2 * kMargin, kH + 2 * kMargin, nullptr);
+      prepare(clipped);
+      prepare(whole);
+      CanvasOf(clipped).Ellipse(b.X1, b.Y1, b.X2, b.Y2);
+      CanvasOf(whole).Ellipse(b.X1 + kMargin, b.Y1 + kMargin, b.X2 + kMargin, b.Y2 + kMargin);
+      EXPECT_EQ(Mask(clipped, 0, 0, kW, kH, kGround),
+                Mask(whole, kMargin, kMargin, kW, kH, kGround))
+          << b.X1 << ", " << b.Y1 << ", " << b.X2 << ", " << b.Y2 << " same " << samePenAndBrush;
+      EXPECT_NE(Mask(clipped, 0, 0, kW, kH, kGround), blank) << "part of the box lies on it";
+    }
+    for (const Box& b : wholly) {
+      BackSurface s(kW, kH, nullptr);
+      prepare(s);
+      CanvasOf(s).Ellipse(b.X1, b.Y1, b.X2, b.Y2);
+      EXPECT_EQ(Mask(s, 0, 0, kW, kH, kGround), blank)
+          << b.X1 << ", " << b.Y1 << ", " << b.X2 << ", " << b.Y2 << " same " << samePenAndBrush;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
-# The program's end-to-end tests, one CTest entry per run: the window under Xvfb in five runs and
-# the installed tree.
+# The program's end-to-end tests, one CTest entry per run: the window under Xvfb in five runs, the
+# sound mix, large, deep and shallow screens in five, native Wayland in two, and the installed
+# tree.
 
 if(TARGET kvondaci)
   foreach(mode IN ITEMS play no-audio no-renderer no-display)
@@ -19,6 +20,24 @@ if(TARGET kvondaci)
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_test.sh"
                    $<TARGET_FILE:kvondaci-faulty> handler-error)
   set_tests_properties(e2e.window.handler-error PROPERTIES TIMEOUT 90 LABELS e2e)
+
+  # Held Enter and a shot a frame on the disk audio driver: no sample at full scale.
+  add_test(NAME e2e.mix COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/mix_test.sh"
+                                $<TARGET_FILE:kvondaci>)
+  # The script ends itself within 35 s and cleans up; this is the last resort.
+  set_tests_properties(e2e.mix PROPERTIES TIMEOUT 40 LABELS e2e)
+  # The integer scale on large X11 screens and a 30-bit screen, and native Wayland in weston
+  # nested in Xvfb (skipped with code 77 when weston is not there).
+  foreach(mode IN ITEMS xft-dpi fit depth-30 depth-30-scaled depth-16)
+    add_test(NAME e2e.desktop.${mode}
+             COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/desktop_test.sh" $<TARGET_FILE:kvondaci> ${mode})
+    set_tests_properties(e2e.desktop.${mode} PROPERTIES TIMEOUT 70 LABELS e2e)
+  endforeach()
+  foreach(mode IN ITEMS play no-gl)
+    add_test(NAME e2e.wayland.${mode}
+             COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_test.sh" $<TARGET_FILE:kvondaci> ${mode})
+    set_tests_properties(e2e.wayland.${mode} PROPERTIES TIMEOUT 90 LABELS e2e SKIP_RETURN_CODE 77)
+  endforeach()
 
   add_test(NAME e2e.install
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/install_test.sh" "${PROJECT_BINARY_DIR}"

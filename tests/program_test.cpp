@@ -1,10 +1,13 @@
-// The program's own pieces that need no window: the icon decoder on icons built in code, and the
-// texts of the application's error handler.
+// The program's own pieces that need no window: the icon decoder on icons built in code, the
+// texts of the application's error handler, and the characters that keys type.
+#include "game/game_window.h"
 #include "window/error_box.h"
 #include "window/icon.h"
+#include "window/input.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,6 +224,45 @@ TEST(ApplicationTitle, FileNameWithoutFolderCutBeforeItsFirstDotLowerCaseAfterTh
   };
   for (const auto& [path, title] : cases)
     EXPECT_EQ(ApplicationTitle(path), title) << path;
+}
+
+// Enter, keypad Enter and Esc type 13 and 27 with or without Shift, also as automatic repeats;
+// with Ctrl or Alt (either side) held they type nothing, nor do other keys.
+TEST(CharacterOfKey, EnterAndEscTypeTheirCharactersUnlessCtrlOrAltIsHeld) {
+  struct Case {
+    SDL_Keycode Key;
+    Uint16 Mods;
+    std::optional<char> Typed;
+  };
+  const std::vector<Case> cases = {
+      {SDLK_RETURN, KMOD_NONE, kKeyEnter},
+      {SDLK_KP_ENTER, KMOD_NONE, kKeyEnter},
+      {SDLK_ESCAPE, KMOD_NONE, kKeyEsc},
+      {SDLK_RETURN, KMOD_LSHIFT, kKeyEnter},
+      {SDLK_ESCAPE, KMOD_RSHIFT, kKeyEsc},
+      {SDLK_RETURN, KMOD_NUM | KMOD_CAPS, kKeyEnter},
+      {SDLK_RETURN, KMOD_LCTRL, std::nullopt},
+      {SDLK_RETURN, KMOD_RCTRL, std::nullopt},
+      {SDLK_KP_ENTER, KMOD_LALT, std::nullopt},
+      {SDLK_RETURN, KMOD_RALT, std::nullopt},
+      {SDLK_RETURN, KMOD_LSHIFT | KMOD_LCTRL, std::nullopt},
+      {SDLK_ESCAPE, KMOD_LCTRL, std::nullopt},
+      {SDLK_ESCAPE, KMOD_LALT, std::nullopt},
+      {SDLK_a, KMOD_NONE, std::nullopt},
+      {SDLK_TAB, KMOD_NONE, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    for (const Uint8 repeat : {0, 1}) {
+      SDL_KeyboardEvent event{};
+      event.type = SDL_KEYDOWN;
+      event.state = SDL_PRESSED;
+      event.repeat = repeat;
+      event.keysym.sym = c.Key;
+      event.keysym.mod = c.Mods;
+      EXPECT_EQ(CharacterOfKey(event), c.Typed)
+          << SDL_GetKeyName(c.Key) << " with modifiers " << c.Mods << ", repeat " << int{repeat};
+    }
+  }
 }
 
 }  // namespace

@@ -192,10 +192,13 @@ TEST(ReplayTool, PressAndKeyLinesAndEscEndsTheRun) {
 }
 
 TEST(ReplayTool, CursorsAtTheEndsOfTheIntegerRangeRunCleanly) {
+  // The last two leave marks a few pixels wide and high far off the surface to the left and top.
   const ReplayRun run = Replay("cursor -2147483648 2147483647\nframe\npress\n"
-                               "cursor 2147483647 -2147483648\nframe\npress\nframe\n");
+                               "cursor 2147483647 -2147483648\nframe\npress\nframe\n"
+                               "cursor -2147483648 50\nframe\npress\nframe\n"
+                               "cursor 50 -2147483648\nframe\npress\nframe\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.lines.size(), 6u);
+  EXPECT_EQ(run.lines.size(), 12u);
   EXPECT_TRUE(run.err.empty()) << run.err;  // sanitizer builds report here
 }
 

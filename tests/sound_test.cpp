@@ -1,13 +1,18 @@
 // The sound layer: WAVE parsing, the copy rule of a play, the case-blind lookup, the silent and
 // recording devices, and SDL2_mixer under SDL's disk and dummy audio drivers.
 #include "assets/catalogue.h"
+#include "media/peak_limiter.h"
 #include "media/wave_list.h"
 #include "tests/scoped_env.h"
 #include "tests/stand_in_sound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -361,55 +366,96 @@ bool WaitUntilSilent() {
   return false;
 }
 
-// The capture of the disk driver, as the 16-bit samples the mixer wrote.
-std::vector<std::int16_t> ReadCapture(const std::filesystem::path& path) {
+// The capture of the disk driver, as the float samples the mixer wrote.
+std::vector<float> ReadCapture(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   const Bytes raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::int16_t> samples(raw.size() / 2);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<std::int16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
-  }
+  std::vector<float> samples(raw.size() / sizeof(float));
+  std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
   return samples;
 }
 
-TEST(Mixer, DiskDriverCapturesTheFixtureAtFullVolume) {
-  constexpr std::int16_t kAmplitude = 12000;
-  constexpr int kFrames = 441;  // 10 ms at 44100 Hz
+// Plays the fixture sound `overlaps` times at once, `rounds` times over, on the disk driver, and
+// returns what the device got.
+std::vector<float> CaptureOverlaps(const Bytes& wave, int overlaps, int rounds = 1) {
   const auto capture = TempPath("capture.raw");
   {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", capture.string());
-    const Bytes square = MakeWave(1, 44100, 16, SquareSamples(kFrames, kAmplitude));
-    const std::vector<assets::WaveEntry> entries = {{"square", false, 0, square}};
+    const std::vector<assets::WaveEntry> entries = {{"fixture", false, 0, wave}};
     auto device = OpenMixerOrSilent();
-    ASSERT_TRUE(device->Started()) << SDL_GetError();
+    EXPECT_TRUE(device->Started()) << SDL_GetError();
+    if (!device->Started()) return {};
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
-    ASSERT_EQ(format, AUDIO_S16LSB) << "the capture is read as 16-bit little-endian";
+    EXPECT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    EXPECT_EQ(format, AUDIO_F32SYS) << "the mixer works in float whatever the device takes";
+    EXPECT_EQ(std::endian::native, std::endian::little) << "the capture is read as native float";
     WaveList list(entries, *device);
-    WaveItem& item = list.Item("square");
-    item.Play(false);
-    EXPECT_EQ(Mix_Playing(0), 1) << "the chunk is on its channel as Play returns";
-    ASSERT_TRUE(WaitUntilSilent());
-    item.Play(false);  // the finished copy plays again
-    EXPECT_EQ(item.CopyCount(), 1);
-    ASSERT_TRUE(WaitUntilSilent());
+    for (int round = 0; round < rounds; ++round) {
+      for (int k = 0; k < overlaps; ++k)
+        list.Find("fixture").Play(false);
+      EXPECT_EQ(Mix_Playing(-1), overlaps) << "every play sounds";
+      EXPECT_TRUE(WaitUntilSilent());
+    }
+    EXPECT_EQ(list.Item("fixture").CopyCount(), overlaps) << "finished copies play again";
     device.reset();  // as the game does: the device goes before the list
   }
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-  const auto samples = ReadCapture(capture);
+  std::vector<float> samples = ReadCapture(capture);
   std::filesystem::remove(capture);
-  int peak = 0;
+  return samples;
+}
+
+// Full volume, no gain, the limiter idle below its threshold: every sample the device gets is
+// the fixture's own, bit for bit (the conversion of 16 bits to float is exact).
+TEST(Mixer, LoneSoundReachesTheDeviceUnchanged) {
+  constexpr std::int16_t kAmplitude = 12000;
+  constexpr int kFrames = 441;  // 10 ms at 44100 Hz
+  const float level = kAmplitude / 32768.0f;
+  const auto samples =
+      CaptureOverlaps(MakeWave(1, 44100, 16, SquareSamples(kFrames, kAmplitude)), 1, 2);
   int loud = 0;
-  for (const auto s : samples) {
-    peak = std::max(peak, std::abs(static_cast<int>(s)));
-    if (std::abs(static_cast<int>(s)) > kAmplitude / 2) ++loud;
+  int other = 0;
+  for (const float s : samples) {
+    if (s == level || s == -level) {
+      ++loud;
+    } else if (s != 0) {
+      ++other;
+    }
   }
-  // Full volume, no gain: the square's own level, give or take the converter's rounding.
-  EXPECT_NEAR(peak, kAmplitude, 2);
-  // Two plays of 441 frames on two channels (stereo), give or take the resampler's edges.
-  EXPECT_GT(loud, 2 * 2 * kFrames * 9 / 10);
+  // Two plays of 441 frames, on both channels (stereo).
+  EXPECT_EQ(loud, 2 * 2 * kFrames);
+  EXPECT_EQ(other, 0);
+}
+
+// Overlapping plays sum in float past full scale; the master limiter brings the sum down to its
+// ceiling and no lower. Loud single sounds and piles of quiet ones alike.
+TEST(Mixer, OverlapsNeverReachFullScale) {
+  struct Case {
+    const char* what;
+    std::int16_t amplitude;
+    int overlaps;
+  };
+  const Case cases[] = {
+      {"two at full scale", 32767, 2},
+      {"forty at a quarter", 8192, 40},  // more than the channels made at the start
+  };
+  constexpr int kFrames = 4410;  // 100 ms: long enough for the gain to settle
+  for (const Case& c : cases) {
+    const auto samples =
+        CaptureOverlaps(MakeWave(1, 44100, 16, SquareSamples(kFrames, c.amplitude)), c.overlaps);
+    ASSERT_FALSE(samples.empty()) << c.what;
+    float peak = 0;
+    int fullScale = 0;
+    for (const float s : samples) {
+      peak = std::max(peak, std::abs(s));
+      if (std::abs(s) >= 1.0f) ++fullScale;
+    }
+    EXPECT_EQ(fullScale, 0) << c.what;
+    EXPECT_LE(peak, PeakLimiter::kCeiling) << c.what;
+    EXPECT_GE(peak, 0.99f * PeakLimiter::kCeiling) << c.what << ": limited, not muted";
+  }
 }
 
 TEST(Mixer, OverlappingPlaysAllGetChannels) {
@@ -431,22 +477,76 @@ TEST(Mixer, OverlappingPlaysAllGetChannels) {
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
-// Without the focus the sounding copies are held, and go on from their place when it comes back.
-TEST(Mixer, SoundsAreHeldWhileTheWindowHasNoFocus) {
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-  const Bytes longSound = MakeWave(1, 22050, 8, Bytes(22050 * 5, 0xC0));  // 5 s
-  const std::vector<assets::WaveEntry> entries = {{"long", false, 0, longSound}};
-  auto device = OpenMixerOrSilent();
-  ASSERT_TRUE(device->Started()) << SDL_GetError();
-  WaveList list(entries, *device);
-  list.Find("long").Play(false);
-  list.Find("long").Play(false);
-  device->SetHeard(false);
-  EXPECT_EQ(Mix_Paused(-1), 2);
-  EXPECT_EQ(Mix_Playing(-1), 2) << "held copies are not finished";
-  device->SetHeard(true);
-  EXPECT_EQ(Mix_Paused(-1), 0);
-  EXPECT_EQ(Mix_Playing(-1), 2);
+// The mixer on the disk driver, whose capture holds what would have been heard, and one 16-bit
+// square sound at 44100 Hz that is played on it.
+class CapturedMixer : public ::testing::Test {
+ protected:
+  static constexpr std::int16_t kAmplitude = 12000;
+  static constexpr int kFrames = 17640;  // 400 ms
+  // What may be mixed between a play and the focus change that follows it at once: a buffer or
+  // two of 512 frames, more when the test is held up; a quarter of the sound, stereo, is ample.
+  static constexpr int kMixedAhead = 2 * kFrames / 4;
+
+  void SetUp() override {
+    device_ = OpenMixerOrSilent();
+    ASSERT_TRUE(device_->Started()) << SDL_GetError();
+    list_.emplace(entries_, *device_);
+  }
+
+  void Play() { list_->Find("square").Play(false); }
+
+  // The samples written over the whole run, loud or not.
+  std::vector<float> Capture() {
+    device_.reset();  // as the game does: the device goes before the list
+    const auto samples = ReadCapture(capture_);
+    std::filesystem::remove(capture_);
+    return samples;
+  }
+
+  // Samples above half the square's amplitude, in the mixer's float scale.
+  static int Loud(const std::vector<float>& samples) {
+    constexpr float kHalf = kAmplitude / 2 / 32768.0f;
+    return static_cast<int>(
+        std::ranges::count_if(samples, [](float s) { return std::abs(s) > kHalf; }));
+  }
+
+ private:
+  std::filesystem::path capture_ = TempPath("capture.raw");
+  ScopedEnv driver_{"SDL_AUDIODRIVER", "disk"};
+  ScopedEnv file_{"SDL_DISKAUDIOFILE", capture_.string()};
+  Bytes square_ = MakeWave(1, 44100, 16, SquareSamples(kFrames, kAmplitude));
+  std::vector<assets::WaveEntry> entries_ = {{"square", false, 0, square_}};
+
+ protected:
+  std::unique_ptr<SoundDevice> device_;
+  std::optional<WaveList> list_;
+};
+
+// Without the focus a sound plays on unheard: once the focus has been away for longer than the
+// sound, the sound is over, and nothing of it is heard when the focus comes back.
+TEST_F(CapturedMixer, ASoundRunsOnUnheardWhileTheFocusIsAway) {
+  Play();
+  device_->SetHeard(false);
+  ASSERT_TRUE(WaitUntilSilent()) << "the sound stood still without the focus";
+  device_->SetHeard(true);
+  SDL_Delay(100);
+  EXPECT_LE(Loud(Capture()), kMixedAhead) << "more was heard than was mixed before the focus went";
+}
+
+// A sound started without the focus is not heard either, on a channel made meanwhile too; with
+// the focus back, the next play is heard at full volume.
+TEST_F(CapturedMixer, ASoundStartedWithoutTheFocusIsUnheard) {
+  device_->SetHeard(false);
+  Play();
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  ASSERT_TRUE(WaitUntilSilent());
+  device_->SetHeard(true);
+  Play();
+  ASSERT_TRUE(WaitUntilSilent());
+  const int loud = Loud(Capture());
+  // One play of kFrames stereo frames, give or take the resampler's edges; not two.
+  EXPECT_GT(loud, 2 * kFrames * 9 / 10);
+  EXPECT_LT(loud, 2 * kFrames * 11 / 10) << "the play made without the focus was heard";
 }
 
 // The built-in sounds pass the parser and are converted for the mixer at set-up.

@@ -28,6 +28,8 @@ constexpr const char* kWindowClass = "kvondaci";
 constexpr int kWindowLeft = 194;
 constexpr int kWindowTop = 108;
 constexpr const char* kTraceStartupVariable = "KVONDACI_TRACE_STARTUP";
+constexpr const char* kGdkScaleVariable = "GDK_SCALE";
+constexpr const char* kXftDpi = "Xft.dpi";
 
 // Taken while the program's statics are built, before main runs.
 const auto kProcessStart = std::chrono::steady_clock::now();
@@ -55,6 +57,31 @@ bool OnlyAnInvisibleDisplay() {
   return asked == nullptr || std::string_view(asked).find(driver) == std::string_view::npos;
 }
 
+// Drawable size over window size: how many physical pixels one window coordinate holds.
+int PixelRatioOf(SDL_Window* window) {
+  int width = 0, pixels = 0;
+  SDL_GetWindowSize(window, &width, nullptr);
+  SDL_GetWindowSizeInPixels(window, &pixels, nullptr);
+  return width > 0 && pixels >= width ? pixels / width : 1;
+}
+
+DesktopScaleInputs DesktopOf(SDL_Window* window, const std::optional<std::string>& xftDpi) {
+  DesktopScaleInputs desktop;
+  desktop.PixelRatio = PixelRatioOf(window);
+  // The desktop's X11 scale counts where window coordinates are the screen's own pixels.
+  if (desktop.PixelRatio == 1) {
+    if (xftDpi) desktop.XftDpi = *xftDpi;
+    if (const char* gdk = std::getenv(kGdkScaleVariable)) desktop.GdkScale = gdk;
+  }
+  SDL_Rect usable{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+    desktop.UsableWidth = usable.w;
+    desktop.UsableHeight = usable.h;
+  }
+  return desktop;
+}
+
 // Events the game never uses: not queued, so they do not wake the loop.
 void IgnoreUnusedEvents() {
   for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
@@ -66,7 +93,7 @@ void IgnoreUnusedEvents() {
 }  // namespace
 
 Application::Application(std::string title, GameCatalogue catalogue)
-    : title_(std::move(title)), catalogue_(catalogue) {
+    : title_(std::move(title)), catalogue_(catalogue), position_{kWindowLeft, kWindowTop} {
   const char* trace = std::getenv(kTraceStartupVariable);
   traceStartup_ = trace != nullptr && *trace != '\0';
 }
@@ -88,21 +115,29 @@ void Application::ShowError(const char* message) {
 }
 
 int Application::Run() {
+  if (!StartUp()) return EXIT_FAILURE;
+  // 7. The loop, until the window has closed.
+  EventLoop();
+  ShutDown();
+  return EXIT_SUCCESS;
+}
+
+bool Application::StartUp() {
   ConfigureSdl();
   if (!video_.Start()) {
     std::fprintf(stderr, "%s: cannot open the display: %s\n", title_.c_str(), SDL_GetError());
-    return EXIT_FAILURE;
+    return false;
   }
   if (OnlyAnInvisibleDisplay()) {
     std::fprintf(stderr, "%s: cannot open the display: no window system answered\n",
                  title_.c_str());
-    return EXIT_FAILURE;
+    return false;
   }
   IgnoreUnusedEvents();
   // 1. The sound device; without one the game is silent for the whole run.
   std::unique_ptr<SoundDevice> sound = OpenMixerOrSilent();
   // 2. The window object with its components, not yet shown.
-  if (!CreateGameWindow()) return EXIT_FAILURE;
+  if (!CreateGameWindow()) return false;
   try {
     AssembledGame game = AssembleGame(state_, platform_, std::move(sound), nullptr, catalogue_);
     game_ = std::move(game.Window);
@@ -113,26 +148,28 @@ int Application::Run() {
     if (settings.Enabled) timer_->Start();
   } catch (const std::exception& e) {
     ShowError(e.what());
-    return EXIT_FAILURE;
+    return false;
   }
   // 4. The creation event: cursor hidden, the first game with its seven spawn sounds.
   Guarded([this] { game_->FormCreate(); });
   // 5.-6. The first show, which starts the drawing device.
-  ShowGameWindow();
-  // 7. The loop, until the window has closed.
-  EventLoop();
-  ShutDown();
-  return EXIT_SUCCESS;
+  // A window that nothing can draw into and that never appears ends the program at once.
+  if (!ShowGameWindow()) {
+    ShutDown();
+    return false;
+  }
+  return true;
 }
 
 bool Application::CreateGameWindow() {
   window_.reset(SDL_CreateWindow(kCaption, kWindowLeft, kWindowTop, kSurfaceWidth, kSurfaceHeight,
-                                 SDL_WINDOW_HIDDEN));
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", title_.c_str(), SDL_GetError());
     return false;
   }
   platform_.SetWindow(window_.get());
+  ScaleToDesktop();
   try {
     SetWindowIcon(window_.get(), DecodeIcon(assets::Icon()));
   } catch (const std::exception& e) {
@@ -142,11 +179,50 @@ bool Application::CreateGameWindow() {
   return true;
 }
 
+// Where window coordinates are physical pixels (X11), the window grows to 613 s × 360 s and its
+// designed position with it, kept on the usable part of the screen; a compositor that scales
+// (Wayland) keeps the window at 613 × 360 of its own units and gives the physical pixels.
+void Application::ScaleToDesktop() {
+  // The inputs view this text: it lives to the end of the function.
+  const std::optional<std::string> xftDpi = DesktopResource(window_.get(), kXftDpi);
+  const DesktopScaleInputs desktop = DesktopOf(window_.get(), xftDpi);
+  scale_ = {DesktopScale(desktop), desktop.PixelRatio};
+  platform_.SetScale(scale_);
+  if (scale_.PixelRatio != 1 || scale_.Scale == 1) return;
+  const int width = scale_.ToWindow(kSurfaceWidth);
+  const int height = scale_.ToWindow(kSurfaceHeight);
+  SDL_SetWindowSize(window_.get(), width, height);
+  SDL_Rect usable{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+  const auto onScreen = [](int wanted, int first, int room, int length) {
+    return std::max(first, std::min(wanted, first + room - length));
+  };
+  position_ = {onScreen(scale_.ToWindow(kWindowLeft), usable.x, usable.w, width),
+               onScreen(scale_.ToWindow(kWindowTop), usable.y, usable.h, height)};
+  SDL_SetWindowPosition(window_.get(), position_.x, position_.y);
+}
+
+// A compositor's scale can change once the window is on a display (or moves to another): the
+// scene then follows the new number of physical pixels per window coordinate.
+void Application::FollowPixelRatio() {
+  if (!window_ || PixelRatioOf(window_.get()) == scale_.PixelRatio) return;
+  const DesktopScaleInputs desktop = DesktopOf(window_.get(), std::nullopt);
+  scale_ = {DesktopScale(desktop), desktop.PixelRatio};
+  platform_.SetScale(scale_);
+  if (presenter_) presenter_->SetScale(scale_.Scale);
+}
+
 // The drawing device starts as the window is first shown, once. SDL makes its X11 window anew
 // for an OpenGL renderer, so the renderer comes just before the window is mapped: no flicker,
 // and the frame hints are set on the window that is shown.
-void Application::ShowGameWindow() {
+// False when the window cannot reach the screen at all: the game is not left running unseen.
+bool Application::ShowGameWindow() {
   const std::optional<std::string> deviceError = StartDrawingDevice();
+  // A window made anew for OpenGL opens where it was first made, not where it was moved since.
+  if (position_.x != kWindowLeft || position_.y != kWindowTop) {
+    SDL_SetWindowPosition(window_.get(), position_.x, position_.y);
+  }
   SetFixedFrameHints(window_.get());
   SDL_ShowWindow(window_.get());
   shown_ = true;
@@ -154,16 +230,22 @@ void Application::ShowGameWindow() {
   int top = 0, left = 0;
   if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) == 0 &&
       (top != 0 || left != 0)) {
-    SDL_SetWindowPosition(window_.get(), kWindowLeft + left, kWindowTop + top);
+    SDL_SetWindowPosition(window_.get(), position_.x + left, position_.y + top);
   }
-  // The window shows either way; without a device it shows no scene.
-  if (deviceError) ShowError(deviceError->c_str());
+  FollowPixelRatio();
+  if (!deviceError) return true;
+  // On X11 the window shows either way, without a scene.
+  ShowError(deviceError->c_str());
+  if (ShowsWithoutDrawing(window_.get())) return true;
+  std::fprintf(stderr, "%s: the window cannot be shown: %s\n", title_.c_str(),
+               deviceError->c_str());
+  return false;
 }
 
 // On failure every frame fails its can-draw test, and input still reaches the handlers.
 std::optional<std::string> Application::StartDrawingDevice() {
   try {
-    presenter_ = std::make_unique<RendererPresenter>(window_.get());
+    presenter_ = std::make_unique<RendererPresenter>(window_.get(), scale_.Scale);
     parts_.Draw->Initialize(presenter_.get());
     return std::nullopt;
   } catch (const std::exception& e) {
@@ -174,23 +256,34 @@ std::optional<std::string> Application::StartDrawingDevice() {
 }
 
 void Application::EventLoop() {
-  SDL_Event event;
   while (!platform_.Terminated()) {
-    // Everything waiting is handled before the next tick.
-    while (!platform_.Terminated() && SDL_PollEvent(&event))
-      Dispatch(event);
+    // After a tick, what came meanwhile is handled before any wait.
+    if (Step()) continue;
     if (platform_.Terminated()) break;
-    if (const std::optional<std::int32_t> lag = timer_->TakeTick()) {
-      Tick(*lag);
-      continue;
-    }
-    // Sleep until an event comes or the next tick is due; unfocused, until an event comes.
-    const std::optional<std::uint64_t> wait = timer_->TimeToNextTick();
-    const int got = wait ? SDL_WaitEventTimeout(
-                               &event, static_cast<int>(std::min<std::uint64_t>(*wait, INT_MAX)))
-                         : SDL_WaitEvent(&event);
-    if (got != 0) Dispatch(event);
+    WaitForEventOrTick();
   }
+}
+
+bool Application::Step() {
+  SDL_Event event;
+  // Everything waiting is handled before the next tick.
+  while (!platform_.Terminated() && SDL_PollEvent(&event))
+    Dispatch(event);
+  if (platform_.Terminated()) return false;
+  const std::optional<std::int32_t> lag = timer_->TakeTick();
+  if (!lag) return false;
+  Tick(*lag);
+  return true;
+}
+
+// Sleep until an event comes or the next tick is due; unfocused, until an event comes.
+void Application::WaitForEventOrTick() {
+  SDL_Event event;
+  const std::optional<std::uint64_t> wait = timer_->TimeToNextTick();
+  const int got =
+      wait ? SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(*wait, INT_MAX)))
+           : SDL_WaitEvent(&event);
+  if (got != 0) Dispatch(event);
 }
 
 void Application::Dispatch(const SDL_Event& event) {
@@ -237,6 +330,10 @@ void Application::OnWindowEvent(const SDL_WindowEvent& event) {
   case SDL_WINDOWEVENT_CLOSE:
     Guarded([this] { game_->Close(); });
     break;
+  case SDL_WINDOWEVENT_SIZE_CHANGED:
+  case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+    FollowPixelRatio();
+    break;
   default:
     break;
   }
@@ -244,7 +341,7 @@ void Application::OnWindowEvent(const SDL_WindowEvent& event) {
 
 void Application::OnMouseDown(const SDL_MouseButtonEvent& event) {
   const std::optional<MousePress> press =
-      PressOf(event, SDL_GetModState(), SDL_GetMouseState(nullptr, nullptr));
+      PressOf(event, SDL_GetModState(), SDL_GetMouseState(nullptr, nullptr), scale_);
   if (!press) return;
   Guarded([&] { game_->GameDrawMouseDown(press->Button, press->Shift, press->X, press->Y); });
 }
@@ -261,8 +358,9 @@ void Application::Tick(int lagCount) {
     traceStartup_ = false;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - kProcessStart);
-    std::fprintf(stderr, "%s: first frame presented %lld ms after start\n", title_.c_str(),
-                 static_cast<long long>(ms.count()));
+    std::fprintf(stderr, "%s: first frame presented %lld ms after start (%s, scale %d)\n",
+                 title_.c_str(), static_cast<long long>(ms.count()), presenter_->Way(),
+                 scale_.Scale);
   }
 }
 

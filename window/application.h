@@ -5,11 +5,13 @@
 #include "game/game_state.h"
 #include "game/game_window.h"
 #include "media/game_assembly.h"
+#include "window/display_scale.h"
 #include "window/frame_timer.h"
 #include "window/platform.h"
 #include "window/presenter.h"
 #include "window/sdl_video.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,17 +30,31 @@ class Application {
   // From start-up to shut-down; the process's exit code.
   int Run();
 
+  // The pieces of Run for a loop driven from outside (the browser's main loop): start-up up to
+  // the loop, false (having said why) when the program cannot run; one pass of the loop, which
+  // handles everything waiting and then the tick if one is due, true when a tick ran; how long
+  // until the next tick is due (nothing while the timer is stopped); whether the window has
+  // closed; and shut-down.
+  bool StartUp();
+  bool Step();
+  std::optional<std::uint64_t> TimeToNextTick() const { return timer_->TimeToNextTick(); }
+  bool Ended() const { return platform_.Terminated(); }
+  void ShutDown();
+  const TGameState& State() const { return state_; }
+
  private:
   bool CreateGameWindow();
-  void ShowGameWindow();
+  void ScaleToDesktop();
+  void FollowPixelRatio();
+  bool ShowGameWindow();
   std::optional<std::string> StartDrawingDevice();
   void EventLoop();
+  void WaitForEventOrTick();
   void Dispatch(const SDL_Event& event);
   void OnWindowEvent(const SDL_WindowEvent& event);
   void OnMouseDown(const SDL_MouseButtonEvent& event);
   void KeyPress(std::optional<char> key);
   void Tick(int lagCount);
-  void ShutDown();
 
   // Runs one handler; an error that escapes it is shown, and the program goes on.
   template <typename Handler> void Guarded(Handler&& handler);
@@ -55,6 +71,9 @@ class Application {
   std::unique_ptr<RendererPresenter> presenter_;
   std::unique_ptr<TGameWindow> game_;
   std::optional<FrameTimer> timer_;
+  SceneScale scale_;
+  // The designed position of the frame's outer corner, scaled with the window on X11.
+  SDL_Point position_;
   bool shown_ = false;
   bool traceStartup_ = false;
 };

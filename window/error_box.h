@@ -15,7 +15,8 @@ std::string ErrorText(std::string_view message);
 // first in lower case: "/usr/games/KVONDACI.bin" gives "Kvondaci".
 std::string ApplicationTitle(std::string_view programPath);
 
-// A modal box with the error icon and an OK button; returns when it is closed.
+// A modal box with the error icon and an OK button; returns when it is closed. Presses and keys
+// made on the program's windows while it is up are dropped.
 void ShowErrorBox(SDL_Window* parent, const std::string& title, std::string_view message);
 
 }  // namespace kvondaci

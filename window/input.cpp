@@ -27,15 +27,15 @@ std::optional<TMouseButton> GameButton(Uint8 button) {
 }  // namespace
 
 std::optional<MousePress> PressOf(const SDL_MouseButtonEvent& event, SDL_Keymod mods,
-                                  Uint32 buttons) {
+                                  Uint32 buttons, SceneScale scale) {
   const std::optional<TMouseButton> button = GameButton(event.button);
   if (!button) return std::nullopt;
   // SDL reports only presses on the client area, and the area covers it all; a press captured
   // outside it is none.
-  if (event.x < 0 || event.y < 0 || event.x >= kSurfaceWidth || event.y >= kSurfaceHeight) {
-    return std::nullopt;
-  }
-  MousePress press{*button, {}, event.x, event.y};
+  const int x = scale.ToScene(event.x);
+  const int y = scale.ToScene(event.y);
+  if (x < 0 || y < 0 || x >= kSurfaceWidth || y >= kSurfaceHeight) return std::nullopt;
+  MousePress press{*button, {}, x, y};
   press.Shift.Shift = (mods & KMOD_SHIFT) != 0;
   press.Shift.Alt = (mods & KMOD_ALT) != 0;
   press.Shift.Ctrl = (mods & KMOD_CTRL) != 0;
@@ -48,6 +48,8 @@ std::optional<MousePress> PressOf(const SDL_MouseButtonEvent& event, SDL_Keymod 
 }
 
 std::optional<char> CharacterOfKey(const SDL_KeyboardEvent& event) {
+  // Held Ctrl or Alt make the key a shortcut that types no character; Shift changes neither.
+  if ((event.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0) return std::nullopt;
   switch (event.keysym.sym) {
   case SDLK_RETURN:
   case SDLK_KP_ENTER:

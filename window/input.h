@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/media.h"
+#include "window/display_scale.h"
 
 #include <SDL.h>
 #include <optional>
@@ -17,13 +18,14 @@ struct MousePress {
   int Y = 0;
 };
 
-// A press of the left, right or middle button inside the 613 × 360 client area; `mods` and
-// `buttons` are the modifier keys and buttons held at the press.
+// A press of the left, right or middle button inside the 613 × 360 scene; `mods` and `buttons`
+// are the modifier keys and buttons held at the press, `scale` maps the event's window
+// coordinates to the scene's.
 std::optional<MousePress> PressOf(const SDL_MouseButtonEvent& event, SDL_Keymod mods,
-                                  Uint32 buttons);
+                                  Uint32 buttons, SceneScale scale = {});
 
 // Enter (also on the keypad) as 13 and Esc as 27, with every automatic repeat: SDL sends no
-// text for them.
+// text for them. With Ctrl or Alt held they type nothing.
 std::optional<char> CharacterOfKey(const SDL_KeyboardEvent& event);
 
 // Other characters typed as text, when they are one printable ASCII byte. Control characters

@@ -1,4 +1,4 @@
-// The platform calls over SDL, with the X server asked directly for the pointer.
+// The platform calls over SDL, with the window system asked directly for the pointer where it can be.
 #include "window/platform.h"
 
 #include "window/window_system.h"
@@ -14,12 +14,17 @@ void SdlPlatform::ShowCursor(bool show) {
 
 TPoint SdlPlatform::CursorPos() {
   if (window_ == nullptr) return {};
-  if (const std::optional<TPoint> p = PointerInWindow(window_)) return *p;
-  // Other window systems: the global pointer less the client origin on the screen.
-  int screenX = 0, screenY = 0, originX = 0, originY = 0;
-  SDL_GetGlobalMouseState(&screenX, &screenY);
-  SDL_GetWindowPosition(window_, &originX, &originY);
-  return {screenX - originX, screenY - originY};
+  TPoint p;
+  if (const std::optional<TPoint> asked = PointerInWindow(window_)) {
+    p = *asked;
+  } else {
+    // Other window systems: the global pointer less the client origin on the screen.
+    int screenX = 0, screenY = 0, originX = 0, originY = 0;
+    SDL_GetGlobalMouseState(&screenX, &screenY);
+    SDL_GetWindowPosition(window_, &originX, &originY);
+    p = {screenX - originX, screenY - originY};
+  }
+  return {scale_.ToScene(p.X), scale_.ToScene(p.Y)};
 }
 
 }  // namespace kvondaci

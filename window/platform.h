@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/media.h"
+#include "window/display_scale.h"
 
 #include <SDL.h>
 
@@ -11,16 +12,19 @@ namespace kvondaci {
 class SdlPlatform final : public TPlatform {
  public:
   void SetWindow(SDL_Window* window) { window_ = window; }
+  void SetScale(SceneScale scale) { scale_ = scale; }
 
   // The system cursor shows over the window while the counter is not negative.
   void ShowCursor(bool show) override;
-  // The pointer relative to the client origin, so also right outside the window.
+  // The pointer relative to the client origin, so also right outside the window, in scene
+  // pixels.
   TPoint CursorPos() override;
   void Terminate() override { terminated_ = true; }
   bool Terminated() const { return terminated_; }
 
  private:
   SDL_Window* window_ = nullptr;
+  SceneScale scale_;
   int displayCounter_ = 0;
   bool terminated_ = false;
 };

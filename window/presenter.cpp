@@ -1,14 +1,15 @@
 // The window surface, or the renderer and its texture, and the copy of the back surface onto
-// the window.
+// the window in blocks of the scale.
 #include "window/presenter.h"
 
+#include "window/pixel_blocks.h"
 #include "window/window_system.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kvondaci {
 
@@ -21,6 +22,9 @@ constexpr unsigned kGlRendererString = 0x1F01;  // GL_RENDERER
 // textured quad per frame, where a copy into the window surface costs next to nothing.
 constexpr std::array<std::string_view, 3> kSoftwareGl = {"llvmpipe", "softpipe", "swrast"};
 constexpr std::string_view kSoftwareDriver = "software";
+constexpr const char* kNearest = "nearest";
+// SDL leaves its error empty when every driver simply declined the window.
+constexpr const char* kNoRendererReason = "no renderer can draw into this window";
 
 bool RunsOnSoftwareGl(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
@@ -77,38 +81,61 @@ bool WindowSurfaceFirst() {
 }
 }  // namespace
 
-RendererPresenter::RendererPresenter(SDL_Window* window) : window_(window) {
-  if (WindowSurfaceFirst() && TakeWindowSurface(window_)) {
-    onWindowSurface_ = true;
-    return;
-  }
-  // A renderer with vsync; on a processor-rasterised OpenGL the window surface instead, or
-  // SDL's software renderer where that cannot be had. Neither waits for the vertical blank.
+// Without a window surface nor the software renderer (native Wayland, where SDL makes the window
+// surface on OpenGL alone; a 30-bit X11 screen, whose pixel format SDL's surfaces lack) a
+// renderer on a processor-rasterised OpenGL is kept after all: it is slower, but it shows.
+RendererPresenter::RendererPresenter(SDL_Window* window, int scale) : window_(window) {
+  SetScale(scale);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, kNearest);
   const int software = SoftwareDriverIndex();
-  if (WindowSurfaceFirst() && software >= 0) renderer_ = MakeSoftwareRenderer(window_, software);
-  if (!renderer_) {
-    renderer_.reset(SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC));
-    if (renderer_ && RunsOnSoftwareGl(renderer_.get())) {
-      renderer_.reset();
-      if (TakeWindowSurface(window_)) {
-        onWindowSurface_ = true;
-        return;
-      }
-      if (software >= 0) renderer_ = MakeSoftwareRenderer(window_, software);
+  bool cheaperTried = false;
+  const auto takeCheaper = [&] {
+    cheaperTried = true;
+    if (TakeWindowSurface(window_)) {
+      onWindowSurface_ = true;
+      return true;
     }
+    return software >= 0 && TakeRenderer(MakeSoftwareRenderer(window_, software));
+  };
+  if (WindowSurfaceFirst() && takeCheaper()) return;
+  // A renderer with vsync; on a processor-rasterised OpenGL the cheaper ways instead, which
+  // do not wait for the vertical blank.
+  RendererPtr renderer(SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC));
+  if (renderer && RunsOnSoftwareGl(renderer.get())) {
+    renderer.reset();
+    if (!cheaperTried && takeCheaper()) return;
+    renderer.reset(SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC));
   }
-  if (!renderer_) throw DrawDeviceError(std::string("Renderer cannot be made: ") + SDL_GetError());
+  // Any renderer at all, also one that cannot wait for the vertical blank.
+  if (!renderer) renderer.reset(SDL_CreateRenderer(window_, -1, 0));
+  if (!TakeRenderer(std::move(renderer))) {
+    const char* reason = SDL_GetError();
+    throw DrawDeviceError(std::string("Renderer cannot be made: ") +
+                          (reason != nullptr && *reason != '\0' ? reason : kNoRendererReason));
+  }
+}
+
+// False, with nothing kept, when there is no renderer; a renderer without its texture is an
+// error.
+bool RendererPresenter::TakeRenderer(RendererPtr renderer) {
+  if (!renderer) return false;
+  renderer_ = std::move(renderer);
   if (!MakeTexture()) {
     const std::string error = SDL_GetError();
     renderer_.reset();
     throw DrawDeviceError("Surface cannot be made: " + error);
   }
+  // Black where the window is larger than the scene's blocks.
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+  return true;
 }
 
 bool RendererPresenter::MakeTexture() {
   texture_.reset(SDL_CreateTexture(renderer_.get(), kTextureFormat, SDL_TEXTUREACCESS_STREAMING,
                                    kSurfaceWidth, kSurfaceHeight));
-  return texture_ != nullptr;
+  if (texture_ == nullptr) return false;
+  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+  return true;
 }
 
 void RendererPresenter::Present(const BackSurface& surface, bool waitVBlank) {
@@ -124,40 +151,54 @@ void RendererPresenter::Present(const BackSurface& surface, bool waitVBlank) {
 }
 
 bool RendererPresenter::PresentToTexture(const BackSurface& surface) {
-  const SDL_Rect whole{0, 0, kSurfaceWidth, kSurfaceHeight};
+  const SDL_Rect blocks{0, 0, kSurfaceWidth * scale_, kSurfaceHeight * scale_};
+  int outputWidth = 0, outputHeight = 0;
+  if (SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight) == 0 &&
+      (outputWidth > blocks.w || outputHeight > blocks.h)) {
+    SDL_RenderClear(renderer_.get());
+  }
   if (SDL_UpdateTexture(texture_.get(), nullptr, surface.Pixels().data(),
                         kSurfaceWidth * kBytesPerPixel) != 0 ||
-      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &whole) != 0) {
+      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &blocks) != 0) {
     return false;
   }
   SDL_RenderPresent(renderer_.get());
   return true;
 }
 
-// One copy a frame: rows as they stand when the window surface has the back surface's layout,
-// else SDL's conversion. The surface sits at the window's top-left corner, unscaled.
+// One copy a frame, in blocks of the scale, from the back surface or, when the window surface
+// has another pixel format, from its conversion. The blocks sit at the window's top-left; a
+// window too small for them gets the scene unscaled, cut at its edges.
 bool RendererPresenter::PresentToWindowSurface(const BackSurface& surface) {
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!CanPresentInto(target)) return false;
-  const int width = std::min(target->w, surface.Width());
-  const int height = std::min(target->h, surface.Height());
-  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
-  const Pixel* source = surface.Pixels().data();
-  const int sourcePitch = surface.Width() * kBytesPerPixel;
-  auto* into = static_cast<std::uint8_t*>(target->pixels);
-  bool copied = true;
-  if (target->format->format == kTextureFormat) {
-    const auto rowBytes = static_cast<std::size_t>(width) * kBytesPerPixel;
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(into + static_cast<std::ptrdiff_t>(y) * target->pitch,
-                  source + static_cast<std::ptrdiff_t>(y) * surface.Width(), rowBytes);
+  const int scale =
+      std::max(1, std::min({scale_, target->w / kSurfaceWidth, target->h / kSurfaceHeight}));
+  const int width = std::min(target->w / scale, surface.Width());
+  const int height = std::min(target->h / scale, surface.Height());
+  const int bytesPerPixel = target->format->BytesPerPixel;
+  PixelRows rows{reinterpret_cast<const std::uint8_t*>(surface.Pixels().data()), width, height,
+                 surface.Width() * kBytesPerPixel};
+  if (target->format->format != kTextureFormat) {
+    const int pitch = width * bytesPerPixel;
+    converted_.resize(static_cast<std::size_t>(pitch) * height);
+    if (SDL_ConvertPixels(width, height, kTextureFormat, rows.Data, rows.Pitch,
+                          target->format->format, converted_.data(), pitch) != 0) {
+      return false;
     }
-  } else {
-    copied = SDL_ConvertPixels(width, height, kTextureFormat, source, sourcePitch,
-                               target->format->format, into, target->pitch) == 0;
+    rows = {converted_.data(), width, height, pitch};
   }
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+  CopyInBlocks(rows, bytesPerPixel, scale, static_cast<std::uint8_t*>(target->pixels),
+               target->pitch);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  return copied && SDL_UpdateWindowSurface(window_) == 0;
+  return SDL_UpdateWindowSurface(window_) == 0;
+}
+
+const char* RendererPresenter::Way() const {
+  SDL_RendererInfo info;
+  if (onWindowSurface_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0) return "window surface";
+  return info.name;
 }
 
 bool RendererPresenter::Restore() {

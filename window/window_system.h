@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace kvondaci {
 
@@ -22,8 +24,20 @@ void SetFixedFrameHints(SDL_Window* window);
 // position until XInput reports a move, and XTest moves are never reported.
 std::optional<TPoint> PointerInWindow(SDL_Window* window);
 
+// A value of the X resource database the desktop set on the window's screen (such as
+// "Xft.dpi"); nothing when the window is not an X11 one or the database does not name it.
+std::optional<std::string> DesktopResource(SDL_Window* window, std::string_view name);
+
+// False where a window into which nothing was ever drawn never reaches the screen: a Wayland
+// compositor shows a surface only once it has a picture.
+bool ShowsWithoutDrawing(SDL_Window* window);
+
 // True when the machine has a GPU to draw with; without one every OpenGL rasterises on the
 // processor.
 bool HasGpuDevice();
+
+// Shows an error box of the platform's own where SDL's would not do (in the browser SDL's is an
+// alert() that stops the page); false when SDL's message box is the one to show.
+bool ShowPlatformErrorBox(const std::string& title, const std::string& text);
 
 }  // namespace kvondaci

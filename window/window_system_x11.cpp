@@ -1,5 +1,6 @@
-// Linux: the X11 window's class and Motif hints, the pointer asked of the X server, and the GPU
-// device nodes.
+// Linux: the X11 window's class and Motif hints, the pointer and the resource database asked
+// of the X server, what Wayland shows, and the GPU device nodes.
+#include "window/display_scale.h"
 #include "window/window_system.h"
 
 #include <SDL_syswm.h>
@@ -85,6 +86,31 @@ std::optional<TPoint> PointerInWindow(SDL_Window* window) {
 #endif
 }
 
+std::optional<std::string> DesktopResource(SDL_Window* window, std::string_view name) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  // The root window's RESOURCE_MANAGER as it stood when SDL opened the display.
+  const char* database = XResourceManagerString(info.info.x11.display);
+  if (database == nullptr) return std::nullopt;
+  if (const std::optional<std::string_view> value = ResourceValue(database, name)) {
+    return std::string(*value);
+  }
+  return std::nullopt;
+#else
+  (void)window;
+  (void)name;
+  return std::nullopt;
+#endif
+}
+
+bool ShowsWithoutDrawing(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  return !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND;
+}
+
 bool HasGpuDevice() {
   std::error_code ec;
   if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
@@ -93,5 +119,7 @@ bool HasGpuDevice() {
   }
   return false;
 }
+
+bool ShowPlatformErrorBox(const std::string&, const std::string&) { return false; }
 
 }  // namespace kvondaci

@@ -16,6 +16,16 @@ constexpr double kFadeOutSeconds = 0.012;
 constexpr double kDitherFloor = 2.0;     // output steps below which dither fades out
 constexpr double kDitherRelease = 0.05;  // seconds
 
+// Squeezes a sound's loudest moments towards its body: tanh(drive × x / peak) over the whole
+// sound, so that it keeps more energy under the same peak.
+void Saturate(std::vector<double>& x, double drive) {
+  double peak = 1e-9;
+  for (double v : x)
+    peak = std::max(peak, std::abs(v));
+  for (double& v : x)
+    v = std::tanh(drive * v / peak);
+}
+
 // One-pole low-pass filter.
 class LowPass {
  public:
@@ -44,6 +54,8 @@ class BandPass {
   double low_ = 0, band_ = 0;
 };
 
+constexpr double kGunshotDrive = 1.6;  // a dense, full-strength burst
+
 // A gunshot: a sharp crack of noise, a low thump, and a rumbling tail, gone within half a second.
 std::vector<double> Gunshot(int rate, int n) {
   Rng rng(0x396D6DULL);
@@ -60,6 +72,7 @@ std::vector<double> Gunshot(int rate, int n) {
     const double thump = std::sin(phase) * 0.9 * std::exp(-t / 0.07);
     out[i] = crack + blast + tail + thump;
   }
+  Saturate(out, kGunshotDrive);
   return out;
 }
 
@@ -89,18 +102,21 @@ std::vector<double> Jingle(int rate, int n) {
   return out;
 }
 
+constexpr double kDeathDrive = 2.0;  // heard through the shot that caused it
+
 // A death cry: a falling, growling tone with a wet noise, swelling for 0.2 s, then fading.
 std::vector<double> Death(int rate, int n) {
   Rng rng(0x736D7274ULL);
   std::vector<double> out(n);
   BandPass wet(900, 3.0, rate);
   constexpr double kSwell = 0.2;
+  constexpr double kFadeCurve = 1.4;  // below 2 the cry holds on longer after its swell
   const double length = static_cast<double>(n) / rate;
   double phase = 0;
   for (int i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / rate;
     const double env = t < kSwell ? std::pow(std::sin(std::numbers::pi / 2 * t / kSwell), 2)
-                                  : std::pow(1.0 - (t - kSwell) / (length - kSwell), 2.2);
+                                  : std::pow(1.0 - (t - kSwell) / (length - kSwell), kFadeCurve);
     const double freq = 340 * std::exp(-t / 0.55) + 90;
     phase += kTau * freq * (1 + 0.03 * std::sin(kTau * 28 * t)) / rate;
     double saw = 0;
@@ -108,6 +124,7 @@ std::vector<double> Death(int rate, int n) {
       saw += std::sin(h * phase) / h;
     out[i] = env * (0.7 * saw + 1.6 * wet(rng.Uniform(-1, 1)));
   }
+  Saturate(out, kDeathDrive);
   return out;
 }
 
@@ -161,11 +178,16 @@ std::vector<double> Bell(int rate, int n) {
 }  // namespace
 
 const std::vector<SoundFile>& Sounds() {
-  // Peaks leave room for how the game plays them: seven "magie" start in the same instant (7 ×
-  // 0.12 stays below full scale), "bim" rings on under the next one, "9mm" comes in bursts.
+  // The balance as the game plays them: the shot is the loudest thing, a burst at nearly full
+  // scale (0.84, -1.5 dBFS: at the mixer's 44.1 kHz its peaks between the stored samples come
+  // out some 0.8 dB higher, still under the output limiter's ceiling, so a lone shot passes it
+  // untouched); the death cry that follows it on a kill peaks 3.0 dB below it and
+  // holds more of its energy; seven "magie" start in the same instant and together (7 x 0.07 =
+  // 0.49, -6.2 dBFS) stay well under the shot; "bim" rings on under the next one. What is
+  // left over when sounds pile up is the output's limiter's to catch.
   static const std::vector<SoundFile> kSounds = {
-      {"9mm.wav", 22050, 8, 13980, Gunshot, 0.5}, {"logo.wav", 11025, 8, 66068, Jingle, 0.5},
-      {"smrt.wav", 22050, 16, 40768, Death, 0.4}, {"magie.wav", 44100, 16, 123920, Shimmer, 0.12},
+      {"9mm.wav", 22050, 8, 13980, Gunshot, 0.84}, {"logo.wav", 11025, 8, 66068, Jingle, 0.5},
+      {"smrt.wav", 22050, 16, 40768, Death, 0.6},  {"magie.wav", 44100, 16, 123920, Shimmer, 0.07},
       {"bim.wav", 22050, 8, 69352, Bell, 0.42},
   };
   return kSounds;

@@ -90,13 +90,11 @@ wait_for() {
   done
 }
 
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
 # $1: bits per pixel of the screen, 24 unless given.
 start_xvfb() {
-  command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/setup.sh installs it)"
-  Xvfb -displayfd 3 -screen 0 "1024x768x${1:-24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  start_xvfb_on "$work" "1024x768x${1:-24}" || fail "no X server"
   start_watchdog
 }
 
@@ -279,6 +277,27 @@ check_focus() {
   note "the time runs while focused and stands still while another window has the focus"
 }
 
+# Enter restarts the game, and its time text then shows a first value of a game ("Čas: 99"),
+# which a restart would show again for 0.4 s. Ctrl+Enter and Alt+Enter are shortcuts, not Enter:
+# the time runs on and that value does not come back in the second after either.
+# shellcheck disable=SC2086
+check_shortcut_enter() {
+  local first shortcut until_s
+  xdotool key Return
+  sleep 0.15
+  first=$(area_sum $kTimeText)
+  wait_for 3 area_differs_from "$first" $kTimeText || fail "the time text stood still after Enter"
+  for shortcut in ctrl+Return alt+Return; do
+    xdotool key "$shortcut"
+    until_s=$((SECONDS + 1))
+    while ((SECONDS <= until_s)); do
+      [[ $(area_sum $kTimeText) != "$first" ]] || fail "$shortcut started a new game"
+      sleep 0.05
+    done
+  done
+  note "Enter starts a new game, Ctrl+Enter and Alt+Enter do not"
+}
+
 check_audio() {
   local audible
   audible=$(tr -d '\000' <"$work/audio.raw" | wc -c)
@@ -294,6 +313,7 @@ run_play() {
   check_crosshair
   check_shots
   check_focus
+  check_shortcut_enter
   escape_ends_game
   check_audio
 }
@@ -316,6 +336,28 @@ error_boxes() {
 }
 
 one_error_box() { [[ $(error_boxes | wc -l) -eq 1 ]]; }
+
+# Presses on the game window while its error box is up, at a corner of the client area that the
+# box leaves free: none of them reaches the handler, so none shows another box after OK.
+click_beside_error_box() {
+  local info box_x box_y box_w box_h spot x y
+  info=$(xwininfo -id "$(error_boxes)")
+  box_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  box_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  box_w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  box_h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  for spot in "20 20" "590 20" "20 340" "590 340"; do
+    read -r x y <<<"$spot"
+    x=$((origin_x + x)) y=$((origin_y + y))
+    if ((x < box_x || x >= box_x + box_w || y < box_y || y >= box_y + box_h)); then
+      xdotool mousemove "$x" "$y" click --repeat 3 --delay 200 1
+      pointer_at "${kParking[@]}"
+      note "three presses on the game window while its error box is up"
+      return
+    fi
+  done
+  fail "the error box covers every corner of the game window"
+}
 no_error_box() { [[ -z $(error_boxes) ]]; }
 
 # On a screen of 256 palette colours SDL has no renderer; the window opens all the same.
@@ -356,11 +398,16 @@ run_handler_error() {
   wait_for 5 one_error_box || fail "no error box after the press"
   sleep 0.5
   one_error_box || fail "more than one error box after one press"
-  close_error_box "when a press handler fails"
+  click_beside_error_box
+  close_error_box "when a press handler fails, and the presses made while it was up dropped"
   ! is_black 303 43 || fail "the failed shot left a mark"
   focus "$window" || fail "cannot give the window the focus back"
   time_text_changes || fail "the time text did not go on after the error box"
   note "the game goes on after the error"
+  # A press after the box is a press again.
+  shoot_at 300 40 1
+  wait_for 5 one_error_box || fail "no error box after a press that followed the first box"
+  close_error_box "for a press after the first box"
   escape_ends_game
 }
 

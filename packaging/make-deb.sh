@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the game: a Release build in build-deb/ with Debian's hardening
+# flags and the Debian layout, then CPack. Prints the package's path.
+#
+#   packaging/make-deb.sh
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+readonly build_dir=build-deb
+umask 022
+
+for tool in cmake cpack dpkg-buildflags dpkg-shlibdeps gzip; do
+  command -v "$tool" >/dev/null || {
+    echo "make-deb: $tool is missing (scripts/setup.sh installs it)" >&2
+    exit 1
+  }
+done
+
+# The compiler and linker flags every Debian package is built with: stack protector, fortified
+# functions, read-only relocations and immediate binding.
+export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
+cxx_flags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ld_flags=$(dpkg-buildflags --get LDFLAGS)
+
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DKVONDACI_DEBIAN_LAYOUT=ON \
+  -DKVONDACI_BUILD_TESTS=OFF -DKVONDACI_BUILD_BENCH=OFF -DKVONDACI_BUILD_GENERATOR=OFF \
+  -DKVONDACI_SANITIZE=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+  -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$ld_flags" \
+  -DCMAKE_STRIP="$PWD/packaging/strip.sh"
+cmake --build "$build_dir" -j "$(nproc)" --target kvondaci
+rm -f "$build_dir"/kvondaci_*.deb
+cpack --config "$build_dir/CPackConfig.cmake" -B "$build_dir" -G DEB
+ls "$PWD/$build_dir"/kvondaci_*.deb

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The game in the browser: installs what the web build needs, builds the libraries for
+# Emscripten (cached outside the checkout by scripts/cross_deps.sh) and the game into build-web/:
+# the page build-web/web/index.html with its .js and .wasm, and the replay tool for node,
+# build-web/tools/kvondaci-replay.js.
+#
+#   scripts/web.sh            build
+#   scripts/web.sh --serve    build, then serve the page on http://127.0.0.1:8613/
+#   scripts/web.sh --test     build, then the replay checks under node and the browser test
+#                             (NATIVE_REPLAY=path/to/kvondaci-replay also compares with it)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+
+mode=build
+case "${1:-}" in
+  "") ;;
+  --serve) mode=serve ;;
+  --test) mode=test ;;
+  *)
+    echo "usage: $0 [--serve|--test]" >&2
+    exit 2
+    ;;
+esac
+port=${KVONDACI_WEB_PORT:-8613}
+build_dir=$repo/build-web
+say() { echo "web: $*" >&2; }
+
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+wait_for_apt() {
+  while fuser /var/lib/dpkg/lock-frontend /var/lib/apt/lists/lock >/dev/null 2>&1; do sleep 5; done
+}
+# npm comes with some builds of nodejs; Debian's own npm package is installed only when it
+# does not.
+missing=()
+for p in emscripten nodejs chromium cmake ninja-build pkg-config python3; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+command -v npm >/dev/null || missing+=(npm)
+if ((${#missing[@]})); then
+  say "installing ${missing[*]}"
+  wait_for_apt
+  $sudo apt-get update -q >&2
+  wait_for_apt
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
+    "${missing[@]}" >&2
+fi
+
+# emcc 3.1.6's JavaScript tools need Debian's node modules; node 20's built-in fetch breaks the
+# programs that configure-time checks run.
+export NODE_PATH=/usr/share/nodejs
+prefix=$(scripts/cross_deps.sh emscripten | tail -1)
+started=$SECONDS
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/emscripten.cmake" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
+  -DKVONDACI_DEPS_PREFIX="$prefix" -DKVONDACI_BUILD_TESTS=OFF -DKVONDACI_BUILD_BENCH=OFF >&2
+cmake --build "$build_dir" -j "$(nproc)" >&2
+say "built in $((SECONDS - started)) s: $build_dir/web/index.html"
+
+case "$mode" in
+  serve)
+    echo "Kvondáci: http://127.0.0.1:$port/"
+    exec python3 -m http.server --bind 127.0.0.1 --directory "$build_dir/web" "$port"
+    ;;
+  test)
+    bash tests/web/replay_check.sh "$build_dir/tools/kvondaci-replay.js" "${NATIVE_REPLAY:-}"
+    (cd tests/web && npm ci --no-audit --no-fund >&2)
+    KVONDACI_WEB_DIR=$build_dir/web KVONDACI_NODE_REPLAY=$build_dir/tools/kvondaci-replay.js \
+      node --test tests/web/browser_test.mjs
+    ;;
+esac

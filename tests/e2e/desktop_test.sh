@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# End-to-end test of the window on today's X11 desktops, under Xvfb: on a high-DPI screen the
+# client area is 613 s × 360 s, every scene pixel an s × s block, the crosshair and the shots at
+# the pointer divided by s, so at the same game positions as at scale 1; on a 30-bit screen the
+# scene shows without an error box.
+#
+#   desktop_test.sh KVONDACI MODE
+#
+# MODE: xft-dpi (Xft.dpi 192 set with xrdb on a 3840 × 2160 screen: s = 2), fit (GDK_SCALE=3 over
+# Xft.dpi 96 on a 1400 × 1000 screen: s = 2, as 3 would not fit, and the window moved left to
+# stay on the screen), depth-30 (a 1280 × 1024 screen of 30 bits a pixel, s = 1, drawn through
+# OpenGL), depth-30-scaled (the same with Xft.dpi 192: the renderer's own s × s blocks), depth-16
+# (Xft.dpi 192 on a 16-bit screen: s = 2 through a conversion of the pixels).
+# Each run starts its own Xvfb on a free display and leaves nothing behind on any path.
+set -uo pipefail
+
+readonly game_bin=$1
+readonly mode=$2
+readonly kTimeLimit=40
+readonly kSceneWidth=613
+readonly kSceneHeight=360
+readonly kCrosshairHotSpot=17  # the crosshair is drawn at the cursor minus 17
+readonly kRedDotFirst=18       # its 2 × 2 red dot lies at picture pixels 18 and 19
+readonly kMarkSize=7           # a shot mark: a black 7 × 7 disc whose top-left is the cursor
+readonly kParking=(560 300)    # scene position where the pointer waits
+
+readonly kSceneColoursAtLeast=1000  # a window without the scene has a handful
+depth=24
+case "$mode" in
+  xft-dpi)
+    screen=3840x2160 resources="Xft.dpi: 192" gdk_scale="" scale=2 left=388 top=216 ;;
+  fit)
+    screen=1400x1000 resources="Xft.dpi: 96" gdk_scale=3 scale=2 left=174 top=216 ;;
+  depth-30)
+    screen=1280x1024 resources="" gdk_scale="" scale=1 left=194 top=108 depth=30 ;;
+  depth-30-scaled)
+    screen=3840x2160 resources="Xft.dpi: 192" gdk_scale="" scale=2 left=388 top=216 depth=30 ;;
+  depth-16)
+    screen=3840x2160 resources="Xft.dpi: 192" gdk_scale="" scale=2 left=388 top=216 depth=16 ;;
+  *) echo "FAIL: unknown mode $mode" >&2; exit 1 ;;
+esac
+
+readonly deadline=$((SECONDS + kTimeLimit))
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+
+cleanup() {
+  local pid
+  for pid in "$game_pid" "$xvfb_pid"; do
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  done
+  for pid in "$game_pid" "$xvfb_pid"; do
+    [[ -n "$pid" ]] || continue
+    for _ in {1..20}; do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+fail() {
+  echo "FAIL ($mode): $*" >&2
+  if [[ -n "${DISPLAY:-}" && -n "$xvfb_pid" ]]; then
+    local shot="${TMPDIR:-/tmp}/kvondaci-e2e-desktop-$mode-failure.png"
+    timeout 10 import -window root "$shot" 2>/dev/null && echo "--- the screen at the failure: $shot" >&2
+  fi
+  [[ -s "$work/game.err" ]] && { echo "--- the game's standard error:" >&2; cat "$work/game.err" >&2; }
+  exit 1
+}
+
+note() { echo "ok ($mode): $*"; }
+
+wait_for() {
+  local limit=$1
+  shift
+  local until_s=$((SECONDS + limit))
+  ((until_s > deadline)) && until_s=$deadline
+  until "$@"; do
+    ((SECONDS < until_s)) || return 1
+    sleep 0.1
+  done
+}
+
+for tool in Xvfb xrdb xdotool xwininfo import convert compare; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+done
+[[ -x "$game_bin" ]] || fail "no program at $game_bin"
+
+# -noreset: the server keeps the resource database when its last client (xrdb) leaves.
+Xvfb -displayfd 3 -screen 0 "${screen}x${depth}" -nolisten tcp -noreset 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+if [[ -n "$resources" ]]; then
+  printf '%s\n' "$resources" | xrdb -nocpp -merge || fail "xrdb could not set $resources"
+fi
+
+export SDL_AUDIODRIVER=dummy
+if [[ -n "$gdk_scale" ]]; then export GDK_SCALE=$gdk_scale; else unset GDK_SCALE; fi
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# A 30-bit screen is drawn through OpenGL (Mesa's llvmpipe without a GPU), which under the
+# sanitizers leaves allocations of its own at exit, some in a library already unloaded, so that
+# no suppression can name it; the leak check stays with the runs on the window surface, which
+# take the same paths but for the renderer.
+if [[ $mode == depth-30* && -n "${ASAN_OPTIONS:-}" ]]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+fi
+KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
+game_pid=$!
+
+find_window() {
+  window=$(xdotool search --onlyvisible --classname '^kvondaci$' 2>/dev/null | head -n1)
+  [[ -n "$window" ]]
+}
+wait_for 15 find_window || fail "no window of class kvondaci appeared"
+info=$(xwininfo -id "$window")
+origin_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+origin_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+width=$(sed -n 's/^ *Width: *//p' <<<"$info")
+height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+((width == kSceneWidth * scale && height == kSceneHeight * scale)) ||
+  fail "client area is ${width}x${height}, not $((kSceneWidth * scale))x$((kSceneHeight * scale))"
+((origin_x == left && origin_y == top)) ||
+  fail "window opened at ($origin_x, $origin_y), not ($left, $top)"
+note "client area ${width}x${height} at ($origin_x, $origin_y) for scale $scale"
+timeout 10 xdotool windowfocus --sync "$window" || fail "cannot give the window the focus"
+
+# RRGGBB of the scene pixel (x, y): the top-left physical pixel of its block, or with $3 = 1
+# the bottom-right one.
+pixel() {
+  local corner=$(( ${3:-0} * (scale - 1) ))
+  import -window root -crop "1x1+$((origin_x + $1 * scale + corner))+$((origin_y + $2 * scale + corner))" \
+    -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
+}
+
+# The pointer at a physical offset from the client origin.
+pointer_at() { xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"; }
+
+is_red_dot_at() {
+  local x=$(($1 - kCrosshairHotSpot + kRedDotFirst)) y=$(($2 - kCrosshairHotSpot + kRedDotFirst))
+  [[ $(pixel "$x" "$y") == FF0000 && $(pixel $((x + 1)) $((y + 1)) 1) == FF0000 ]]
+}
+
+# The scene shows, and every scene pixel is one block: one sample of each block, enlarged again,
+# is the shot itself.
+blocks_are_whole() {
+  import -window "$window" "$work/shot.png" || return 1
+  local colours
+  colours=$(convert "$work/shot.png" -format '%k' info:)
+  ((colours >= kSceneColoursAtLeast)) || { echo "  only $colours colours: no scene" >&2; return 1; }
+  convert "$work/shot.png" -sample "$((100 / scale))%" -sample "$((100 * scale))%" "$work/blocks.png"
+  local differing
+  differing=$(compare -metric AE "$work/shot.png" "$work/blocks.png" null: 2>&1)
+  [[ $differing == 0 ]] || { echo "  $differing pixels differ from their block" >&2; return 1; }
+}
+
+# The crosshair on the wall, where the scene is still: a block test over it and the moving
+# walkers; three shots, since a frame may change between the two reads of one shot.
+pointer_at $((200 * scale + scale - 1)) $((60 * scale))
+sleep 0.3
+wait_for 15 blocks_are_whole || fail "the window shows no scene, or not in whole ${scale}x${scale} blocks"
+cp "$work/shot.png" "${TMPDIR:-/tmp}/kvondaci-e2e-desktop-$mode.png" 2>/dev/null
+# The drawing device's error would be in a box and on standard error when no box can show.
+grep -q 'cannot be made' "$work/game.err" && fail "the drawing device did not start"
+way=$(sed -n 's/.*first frame presented .*(\(.*\))/\1/p' "$work/game.err")
+note "the scene shows, every scene pixel one ${scale}x${scale} block (${way:-way not reported})"
+
+# The first and the last physical pixel of a block, and one pixel outside the window to the top
+# left: the scene position is the offset divided by the scale, rounded down, also below zero.
+for spot in "200 150 0" "201 151 $((scale - 1))" "-1 -1 $((scale - 1))"; do
+  read -r sx sy inside <<<"$spot"
+  px=$((sx * scale + inside)) py=$((sy * scale + inside))
+  pointer_at "$px" "$py"
+  wait_for 3 is_red_dot_at "$sx" "$sy" ||
+    fail "pointer at ($px, $py): the crosshair's red dot is not at scene ($sx, $sy) + 1"
+done
+note "the crosshair's shot point is the pointer divided by $scale, rounded down"
+
+# A shot at scene (290, 40), the spot the scale-1 run shoots at with the left button: its mark
+# covers scene pixels 290 to 296 on row 43 and is centred on (293, 43).
+readonly shot_x=290 shot_y=40
+pointer_at $((kParking[0] * scale)) $((kParking[1] * scale))
+sleep 0.2
+centre_x=$((shot_x + kMarkSize / 2)) centre_y=$((shot_y + kMarkSize / 2))
+[[ $(pixel $centre_x $centre_y) != 000000 ]] || fail "the spot was black before the shot"
+pointer_at $((shot_x * scale + scale - 1)) $((shot_y * scale + scale - 1))
+sleep 0.3
+xdotool click 1
+pointer_at $((kParking[0] * scale)) $((kParking[1] * scale))
+mark_is_there() {
+  local x
+  for x in $shot_x $centre_x $((shot_x + kMarkSize - 1)); do
+    [[ $(pixel "$x" $centre_y) == 000000 && $(pixel "$x" $centre_y 1) == 000000 ]] || return 1
+  done
+}
+wait_for 3 mark_is_there || fail "no shot mark at scene ($shot_x, $shot_y) to ($((shot_x + kMarkSize - 1)), $centre_y)"
+note "a click leaves its mark at scene ($shot_x, $shot_y), as at scale 1"
+
+xdotool key Escape
+game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
+wait_for 10 game_exited || fail "Esc did not end the program"
+wait "$game_pid"
+rc=$?
+game_pid=""
+((rc == 0)) || fail "exit code $rc after Esc"
+note "Esc ends the program with exit code 0"

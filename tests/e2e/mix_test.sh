@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# End-to-end test of the sound mix of the real program under Xvfb, on SDL's disk audio driver:
+# Enter held for 2 s (a new game, seven shimmers, at every key repeat) and then a shot every frame
+# across the street for 2 s give no sample at full scale, and a lone gunshot afterwards is still
+# loud (-3 dBFS or more).
+#
+#   mix_test.sh KVONDACI [KEEP_DIR]
+#
+# With KEEP_DIR the capture is kept there as mix.raw, with mix.format naming its sample type.
+# The disk driver writes the mixer's own format with no header: 16-bit or float samples, told
+# apart by their values.
+# Each run starts its own Xvfb on a free display and leaves nothing behind on any path.
+set -uo pipefail
+
+readonly game_bin=$1
+readonly keep_dir=${2:-}
+readonly kTimeLimit=30
+readonly kRate=44100
+readonly kChannels=2
+readonly kHoldSeconds=2
+readonly kKeyRepeatDelayMs=250 # X's key repeat: the first repeat after 250 ms, then 30 a second
+readonly kKeyRepeatRate=30
+readonly kShots=50             # one a frame (40 ms) for 2 s
+readonly kFrameSeconds=0.04
+readonly kStreetTop=120        # the walkers' rows lie between these client rows
+readonly kStreetBottom=340
+readonly kStreetLeft=10
+readonly kStreetRight=600
+readonly kWall=(300 40)        # above the rows: a shot there hits nobody
+readonly kSettleSeconds=2.5    # the last shimmer (1.4 s) and death cry have ended by then
+readonly kLoneShotMinDb=-3
+# A lone sound stands apart from what came before by this much silence (below -80 dBFS).
+readonly kGapSeconds=0.5
+readonly kSilentBelow=0.0001
+
+readonly deadline=$((SECONDS + kTimeLimit))
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+watchdog_pid=""
+
+cleanup() {
+  local pid
+  [[ -n "$watchdog_pid" ]] && kill "$watchdog_pid" 2>/dev/null
+  for pid in "$game_pid" "$xvfb_pid"; do
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  done
+  for pid in "$game_pid" "$xvfb_pid"; do
+    [[ -n "$pid" ]] || continue
+    for _ in {1..20}; do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+fail() {
+  echo "FAIL (mix): $*" >&2
+  local said
+  said=$(grep -v 'disk i/o audio driver\|Writing to file' "$work/game.err" 2>/dev/null)
+  [[ -n "$said" ]] && printf -- "--- the game's standard error:\n%s\n" "$said" >&2
+  exit 1
+}
+
+note() { echo "ok (mix): $*"; }
+
+wait_for() {
+  local limit=$1
+  shift
+  local until_s=$((SECONDS + limit))
+  ((until_s > deadline)) && until_s=$deadline
+  until "$@"; do
+    ((SECONDS < until_s)) || return 1
+    sleep 0.1
+  done
+}
+
+start_xvfb() {
+  command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/setup.sh installs it)"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
+  # A step that blocks past the limit ends the run: the display goes, and every X client with it.
+  (
+    trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+    sleep $((kTimeLimit + 5)) &
+    nap=$!
+    wait "$nap" || exit 0
+    echo "FAIL (mix): over ${kTimeLimit} s" >&2
+    kill "$xvfb_pid" 2>/dev/null
+    kill -TERM $$
+  ) &
+  watchdog_pid=$!
+  if ! xset r on || ! xset r rate "$kKeyRepeatDelayMs" "$kKeyRepeatRate"; then
+    fail "cannot set the key repeat"
+  fi
+}
+
+find_window() {
+  window=$(xdotool search --onlyvisible --classname '^kvondaci$' 2>/dev/null | head -n1)
+  [[ -n "$window" ]]
+}
+
+read_origin() {
+  local info
+  info=$(xwininfo -id "$window")
+  origin_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  origin_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+}
+
+focus() { timeout 10 xdotool windowfocus --sync "$1"; }
+
+game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
+
+# One xdotool run for all the shots, so that they come a frame apart and not a process start
+# apart: left to right across the street, zig-zagging over its rows. Each is a press and a
+# release: xdotool's click waits 100 ms after each.
+shots_across_street() {
+  local args=() k x y
+  for ((k = 0; k < kShots; ++k)); do
+    x=$((kStreetLeft + (kStreetRight - kStreetLeft) * k / (kShots - 1)))
+    y=$(((kStreetBottom - kStreetTop) * (k % 10) / 10))
+    ((k % 2 == 0)) && y=$((kStreetTop + y)) || y=$((kStreetBottom - y))
+    args+=(mousemove "$((origin_x + x))" "$((origin_y + y))" mousedown 1 mouseup 1
+      sleep "$kFrameSeconds")
+  done
+  xdotool "${args[@]}"
+}
+
+play() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+  local started=$SECONDS
+  "$game_bin" 2>"$work/game.err" &
+  game_pid=$!
+  wait_for 15 find_window || fail "no window of class kvondaci appeared"
+  read_origin
+  focus "$window" || fail "cannot give the window the focus"
+  xdotool mousemove "$((origin_x + kWall[0]))" "$((origin_y + kWall[1]))"
+  xdotool keydown Return
+  sleep "$kHoldSeconds"
+  xdotool keyup Return
+  shots_across_street
+  note "Enter held ${kHoldSeconds} s, then $kShots shots a frame apart"
+  sleep "$kSettleSeconds"
+  xdotool mousemove "$((origin_x + kWall[0]))" "$((origin_y + kWall[1]))"
+  sleep 0.2
+  xdotool click 1
+  sleep 1
+  xdotool key Escape
+  wait_for 10 game_exited || fail "Esc did not end the program"
+  wait "$game_pid"
+  local rc=$?
+  game_pid=""
+  ((rc == 0)) || fail "exit code $rc after Esc"
+  ((SECONDS - started < kTimeLimit)) || fail "the run took too long"
+}
+
+# 16-bit or float. Read as floats, a float capture of the limited mix lies within +-2; a loud
+# 16-bit capture never does, as every right-channel sample from 16384 up makes the float of its
+# frame 2 or more.
+capture_format() {
+  od -An -v -w8 -t f4 "$work/audio.raw" | awk '
+    { for (i = 1; i <= NF; ++i) if ($i !~ /^-?[0-9.e+-]+$/ || $i + 0 > 2 || $i + 0 < -2) { print "s16"; exit } }
+    END { if (NR > 0) print "f32" }' | head -n1
+}
+
+# Prints: samples, samples at full scale, peak of the whole run and of the last sound standing
+# apart (both in dBFS).
+analyse() {
+  local format=$1 od_type full_scale scale
+  if [[ $format == s16 ]]; then
+    od_type=d2 full_scale=32767 scale=32768
+  else
+    od_type=f4 full_scale=1 scale=1
+  fi
+  od -An -v -w4 -t "$od_type" "$work/audio.raw" |
+    awk -v fs="$full_scale" -v sc="$scale" -v gap=$((kRate * kChannels)) -v gs="$kGapSeconds" \
+      -v quiet="$kSilentBelow" '
+      function db(x) { return x > 0 ? 20 * log(x) / log(10) : -999 }
+      BEGIN { last = -1e18 }
+      {
+        for (i = 1; i <= NF; ++i) {
+          v = $i + 0; a = v < 0 ? -v : v
+          ++n
+          if (v >= fs || v <= -fs - (sc > 1 ? 1 : 0)) ++full
+          a /= sc
+          if (a > peak) peak = a
+          if (a > quiet) {
+            if (n - last > gap * gs) seg = 0
+            if (a > seg) seg = a
+            last = n
+          }
+        }
+      }
+      END { printf "%d %d %.2f %.2f\n", n, full, db(peak), db(seg) }'
+}
+
+[[ -x "$game_bin" ]] || fail "no program at $game_bin"
+for tool in xdotool xwininfo xset od awk; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+done
+start_xvfb
+play
+format=$(capture_format)
+[[ $format == s16 || $format == f32 ]] || fail "the capture is empty"
+if [[ -n "$keep_dir" ]]; then
+  cp "$work/audio.raw" "$keep_dir/mix.raw" && echo "$format" >"$keep_dir/mix.format"
+fi
+read -r samples full peak lone < <(analyse "$format")
+note "captured $samples samples, $format, ${kRate} Hz, ${kChannels} channels: peak $peak dBFS"
+((samples > kRate * kChannels * 5)) || fail "the capture holds only $samples samples"
+((full == 0)) || fail "$full samples at full scale"
+note "no sample at full scale"
+awk -v l="$lone" -v m="$kLoneShotMinDb" 'BEGIN { exit !(l >= m) }' ||
+  fail "the lone gunshot peaks at $lone dBFS, below $kLoneShotMinDb dBFS"
+note "the lone gunshot peaks at $lone dBFS"

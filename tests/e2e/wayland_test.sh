@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# End-to-end test of the program as a native Wayland client: weston runs nested in an Xvfb with
+# its X11 backend, the game runs with SDL_VIDEODRIVER=wayland and no X display, and the input
+# comes through the X server into weston's windows.
+#
+#   wayland_test.sh KVONDACI [MODE]
+#
+# MODE: play (the default: scene, crosshair, focus, Esc), no-gl (EGL cannot start, so nothing can
+# present into a Wayland window: the program must end with a message and code 1, not run on
+# unseen).
+#
+# Weston gets two outputs of 613 × 360, each an X window: a new window goes to the output under
+# the pointer, and on an output just its size weston's placement leaves it no room to be put
+# anywhere but the output's top-left, so the scene fills screen0 exactly. The second output
+# takes the other window that has the focus while the clock must stand still.
+# Exit code 77 (skipped) when weston or its X11 backend is not installed.
+set -uo pipefail
+
+readonly game_bin=$1
+readonly mode=${2:-play}
+[[ $mode == play || $mode == no-gl ]] || { echo "FAIL: unknown mode $mode" >&2; exit 1; }
+readonly kTimeLimit=50
+readonly kSceneWidth=613
+readonly kSceneHeight=360
+readonly kBackground="#204060"          # weston's background, set in its configuration below
+readonly kCrosshairHotSpot=17            # the crosshair is drawn at the cursor minus 17
+readonly kRedDotFirst=18                 # its 2 × 2 red dot lies at picture pixels 18 and 19
+readonly kTimeText="80x20+5+340"        # "Čas: NN"
+readonly kSecondOutputLeft=700           # where screen1's X window is moved, beside screen0
+
+if ! command -v weston >/dev/null ||
+  ! compgen -G "/usr/lib/*/libweston-*/x11-backend.so" >/dev/null; then
+  echo "SKIP: weston with its X11 backend is not installed (scripts/setup.sh installs it)"
+  exit 77
+fi
+
+readonly deadline=$((SECONDS + kTimeLimit))
+work=$(mktemp -d)
+xvfb_pid=""
+weston_pid=""
+game_pid=""
+other_pid=""
+
+cleanup() {
+  local pid
+  for pid in "$other_pid" "$game_pid" "$weston_pid" "$xvfb_pid"; do
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  done
+  for pid in "$other_pid" "$game_pid" "$weston_pid" "$xvfb_pid"; do
+    [[ -n "$pid" ]] || continue
+    for _ in {1..20}; do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+fail() {
+  echo "FAIL (wayland $mode): $*" >&2
+  if [[ -n "${DISPLAY:-}" && -n "$xvfb_pid" ]]; then
+    local shot="${TMPDIR:-/tmp}/kvondaci-e2e-wayland-failure.png"
+    import -window root "$shot" 2>/dev/null && echo "--- the X screen at the failure: $shot" >&2
+  fi
+  local log
+  for log in game.err weston.log; do
+    [[ -s "$work/$log" ]] && { echo "--- $log:" >&2; tail -n 30 "$work/$log" >&2; }
+  done
+  exit 1
+}
+
+note() { echo "ok (wayland $mode): $*"; }
+
+wait_for() {
+  local limit=$1
+  shift
+  local until_s=$((SECONDS + limit))
+  ((until_s > deadline)) && until_s=$deadline
+  until "$@"; do
+    ((SECONDS < until_s)) || return 1
+    sleep 0.1
+  done
+}
+
+for tool in Xvfb xdotool xwininfo import convert weston-flower; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+done
+[[ -x "$game_bin" ]] || fail "no program at $game_bin"
+
+Xvfb -displayfd 3 -screen 0 1400x800x24 -nolisten tcp -noreset 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+readonly socket="kvondaci-e2e-$$"
+cat >"$work/weston.ini" <<INI
+[core]
+idle-time=0
+[shell]
+panel-position=none
+background-color=0xff${kBackground#\#}
+locking=false
+INI
+# Over screen0, which opens at the root's top-left: the game's window goes to that output.
+xdotool mousemove 5 5
+weston --backend=x11-backend.so --config="$work/weston.ini" --socket="$socket" \
+  --width=$kSceneWidth --height=$kSceneHeight --output-count=2 >"$work/weston.log" 2>&1 &
+weston_pid=$!
+
+output_window() {
+  xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"Weston Compositor - $1\".*/\1/p"
+}
+weston_ready() {
+  screen0=$(output_window screen0)
+  screen1=$(output_window screen1)
+  [[ -n "$screen0" && -n "$screen1" && -S "$XDG_RUNTIME_DIR/$socket" ]]
+}
+wait_for 15 weston_ready || fail "weston did not start"
+xdotool windowmove "$screen1" $kSecondOutputLeft 0
+
+if [[ $mode == no-gl ]]; then
+  # Under the sanitizers, full stacks through SDL, so that the suppression of its Wayland start-up
+  # leak (tests/lsan.supp) finds its frame; the run is short.
+  [[ -n "${ASAN_OPTIONS:-}" ]] && export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
+  # No EGL vendor (GLVND) and no Mesa driver: no OpenGL of any kind.
+  env -u DISPLAY WAYLAND_DISPLAY="$socket" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
+    __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent LIBGL_DRIVERS_PATH=/nonexistent \
+    timeout 15 "$game_bin" 2>"$work/game.err"
+  rc=$?
+  ((rc == 1)) || fail "exit code $rc without OpenGL on Wayland, not 1"
+  grep -Eq ': (cannot open the window|the window cannot be shown)' "$work/game.err" ||
+    fail "no clear message without OpenGL on Wayland"
+  note "without OpenGL on Wayland: $(tail -n1 "$work/game.err"), exit code 1"
+  exit 0
+fi
+
+# Under the sanitizers: OpenGL (Mesa's llvmpipe, unloaded before the leak check, so that no
+# suppression can name it) and libdecor leave allocations of their own at exit; the leak check
+# stays with the X11 runs on the window surface, which take the same paths but for the renderer.
+[[ -n "${ASAN_OPTIONS:-}" ]] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+# Native Wayland: no X display for the game.
+env -u DISPLAY WAYLAND_DISPLAY="$socket" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
+  KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
+game_pid=$!
+
+# screen0 shows the scene when the game has presented a frame, no pixel of weston's background
+# is left and the picture has the scene's many colours (an output not yet drawn is all black).
+readonly kSceneColoursAtLeast=1000
+scene_fills_output() {
+  grep -q 'first frame presented' "$work/game.err" || return 1
+  import -window "$screen0" "$work/screen0.png" 2>/dev/null || return 1
+  local stats
+  stats=$(convert "$work/screen0.png" \( +clone \
+    -fill black +opaque "$kBackground" -fill white -opaque "$kBackground" \) -format '%k %[fx:mean] ' info:)
+  read -r colours _ _ background <<<"$stats"
+  [[ $background == 0 ]] && ((colours >= kSceneColoursAtLeast))
+}
+wait_for 20 scene_fills_output || fail "the scene did not appear on weston's output"
+cp "$work/screen0.png" "${TMPDIR:-/tmp}/kvondaci-e2e-wayland.png" 2>/dev/null
+note "the scene fills weston's output ($(sed -n 's/.*first frame presented .*(\(.*\))/\1/p' "$work/game.err"))"
+
+pixel() {
+  import -window "$screen0" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
+}
+is_red_dot_at() {
+  local x=$(($1 - kCrosshairHotSpot + kRedDotFirst)) y=$(($2 - kCrosshairHotSpot + kRedDotFirst))
+  [[ $(pixel "$x" "$y") == FF0000 && $(pixel $((x + 1)) $((y + 1))) == FF0000 ]]
+}
+for spot in "100 60" "300 250"; do
+  # shellcheck disable=SC2086
+  xdotool mousemove $spot
+  # shellcheck disable=SC2086
+  wait_for 5 is_red_dot_at $spot || fail "the crosshair's red dot is not at pointer ($spot) + 1"
+done
+note "the crosshair follows the pointer"
+
+area_sum() { import -window "$screen0" -crop "$1" ppm:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+area_differs_from() { [[ $(area_sum "$2") != "$1" ]]; }
+time_text_changes() {
+  local before
+  before=$(area_sum $kTimeText)
+  wait_for 3 area_differs_from "$before" $kTimeText
+}
+time_text_changes || fail "the time text did not change while the game had the focus"
+
+# Another client on the second output takes the keyboard focus as it is mapped.
+xdotool mousemove $((kSecondOutputLeft + 300)) 180
+env -u DISPLAY WAYLAND_DISPLAY="$socket" weston-flower >/dev/null 2>&1 &
+other_pid=$!
+sleep 1.5 # mapped, focused, and SDL's focus change has come through
+whole="${kSceneWidth}x${kSceneHeight}+0+0"
+before=$(area_sum "$whole")
+sleep 1.2
+[[ $(area_sum "$whole") == "$before" ]] || fail "the scene went on while another window had the focus"
+kill "$other_pid"
+wait "$other_pid" 2>/dev/null
+other_pid=""
+# With the other window gone, weston gives the focus back to the game.
+xdotool mousemove 560 300
+time_text_changes || fail "the time text did not go on after the focus came back"
+note "the clock stands still while another window has the focus and goes on when it comes back"
+
+xdotool key Escape
+game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
+wait_for 10 game_exited || fail "Esc did not end the program"
+wait "$game_pid"
+rc=$?
+game_pid=""
+((rc == 0)) || fail "exit code $rc after Esc"
+note "Esc ends the program with exit code 0"

@@ -1,0 +1,208 @@
+// The page around the game: the scene scaled by whole steps, the start and play-again overlay
+// whose gesture starts a fresh program (so its sounds may play), focus and visibility passed to
+// the game as SDL focus events, taps turned into aim-then-shoot, and the page's error box.
+"use strict";
+
+(() => {
+  const kSceneWidth = 613;
+  const kSceneHeight = 360;
+  const kPrograms = ["kvondaci", "kvondaci-faulty"];  // the second only for the browser test
+  const kStartText = "Klikněte pro hru";
+  const kAgainText = "Klikněte pro novou hru";
+  const kLoadFailedText = "Hru se nepodařilo načíst: ";
+
+  const canvas = document.getElementById("canvas");
+  const lastFrame = document.getElementById("last-frame");
+  const stage = document.getElementById("stage");
+  const overlay = document.getElementById("overlay");
+  const overlayText = document.getElementById("overlay-text");
+  const errors = document.getElementById("errors");
+
+  const asked = new URLSearchParams(location.search).get("program");
+  const program = kPrograms.includes(asked) ? asked : kPrograms[0];
+
+  // What the page and its test can see of the running game.
+  const page = {
+    instance: null,     // the running program, null before the first start and after the end
+    sessions: 0,        // programs started so far
+    frames: 0,          // frames drawn by the running program
+    frameTimes: [],     // performance.now() of each of its first frames
+    captureFrames: 0,   // the test asks for copies of this many first frames
+    captured: [],       // ImageData of the first frames, at scale 1
+    firstFrameAt: null, // performance.now() of the first frame of the first program
+    scale: 1,
+    errorsShown: 0,
+    state() {
+      if (!page.instance) return null;
+      return JSON.parse(page.instance.UTF8ToString(page.instance._kvondaci_state()));
+    },
+    audioState() {
+      const sdl = page.instance && page.instance.SDL2;
+      return sdl && sdl.audioContext ? sdl.audioContext.state : "none";
+    },
+  };
+  window.kvondaci = page;
+  const kMaxFrameTimes = 2000;
+  const frameWaiters = [];
+
+  // The largest whole number of device pixels per scene pixel that fits the window.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / kSceneWidth,
+                                                  window.innerHeight * ratio / kSceneHeight)));
+    page.scale = scale;
+    stage.style.width = `${kSceneWidth * scale / ratio}px`;
+    stage.style.height = `${kSceneHeight * scale / ratio}px`;
+  }
+  let ratioQuery = null;
+  function watchRatio() {
+    if (ratioQuery) ratioQuery.removeEventListener("change", onRatioChange);
+    ratioQuery = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    ratioQuery.addEventListener("change", onRatioChange);
+  }
+  function onRatioChange() { fit(); watchRatio(); }
+  window.addEventListener("resize", fit);
+  fit();
+  watchRatio();
+
+  function showError(title, text) {
+    const box = document.createElement("div");
+    box.className = "error";
+    const message = document.createElement("p");
+    const heading = document.createElement("strong");
+    heading.textContent = title;
+    message.append(heading, document.createElement("br"), text);
+    const close = document.createElement("button");
+    close.type = "button";
+    close.textContent = "OK";
+    close.addEventListener("click", () => {
+      box.remove();
+      if (!errors.firstChild) errors.hidden = true;
+    });
+    box.append(message, close);
+    errors.append(box);
+    errors.hidden = false;
+    page.errorsShown += 1;
+  }
+  window.addEventListener("error", (e) => showError("Kvondáci", String(e.message || e.error)));
+  window.addEventListener("unhandledrejection", (e) => showError("Kvondáci", String(e.reason)));
+
+  // The program's code is fetched and compiled once; every session instantiates it afresh.
+  const script = document.createElement("script");
+  script.src = `${program}.js`;
+  const factoryReady = new Promise((resolve, reject) => {
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`${program}.js`));
+  });
+  document.head.append(script);
+  const wasmUrl = `${program}.wasm`;
+  const compiled = (WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch(wasmUrl))
+    : fetch(wasmUrl).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+
+  function onFrame() {
+    page.frames += 1;
+    const now = performance.now();
+    if (page.firstFrameAt === null) page.firstFrameAt = now;
+    if (page.frameTimes.length < kMaxFrameTimes) page.frameTimes.push(now);
+    if (page.captured.length < page.captureFrames) {
+      page.captured.push(canvas.getContext("2d").getImageData(0, 0, kSceneWidth, kSceneHeight));
+    }
+    while (frameWaiters.length) frameWaiters.shift()();
+  }
+
+  // The program has closed: its last frame stays, dimmed, under the play-again overlay. The
+  // copy is taken now, while the canvas still holds it: SDL empties the canvas at shut-down.
+  function onEnd() {
+    lastFrame.getContext("2d").drawImage(canvas, 0, 0);
+    lastFrame.hidden = false;
+    page.instance = null;
+    overlayText.textContent = kAgainText;
+    overlay.hidden = false;
+  }
+
+  let starting = false;
+  async function start() {
+    if (starting || page.instance) return;
+    starting = true;
+    overlay.hidden = true;
+    try {
+      const [module] = await Promise.all([compiled, factoryReady]);
+      page.frames = 0;
+      page.frameTimes = [];
+      page.captured = [];
+      page.sessions += 1;
+      const instance = await window.KvondaciProgram({
+        canvas,
+        onFrame,
+        onEnd,
+        showError,
+        print: (text) => console.log(text),
+        printErr: (text) => console.warn(text),
+        instantiateWasm(imports, done) {
+          WebAssembly.instantiate(module, imports).then((i) => done(i));
+          return {};
+        },
+      });
+      // main has run: the program is live unless it ended at once.
+      if (!lastFrame.hidden && overlay.hidden) lastFrame.hidden = true;
+      if (overlay.hidden) page.instance = instance;
+      canvas.focus({ preventScroll: true });
+    } catch (e) {
+      showError("Kvondáci", kLoadFailedText + e.message);
+      overlay.hidden = false;
+    } finally {
+      starting = false;
+    }
+  }
+
+  // The first click or key on the overlay starts the program; that gesture lets its sounds play,
+  // and it reaches no program, so it is not a shot.
+  overlay.addEventListener("click", (e) => { e.preventDefault(); start(); });
+  window.addEventListener("keydown", (e) => {
+    if (overlay.hidden) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    start();
+  }, true);
+
+  // SDL reports window focus itself; a hidden page is, for the game, a page without the focus.
+  function passFocus(focused) {
+    if (!page.instance) return;
+    window.dispatchEvent(new FocusEvent(focused ? "focus" : "blur"));
+  }
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden) passFocus(false);
+    else if (document.hasFocus()) passFocus(true);
+  });
+
+  // A tap aims and shoots: the pointer moves to the tap point, the next frame samples it, and
+  // only then the press comes, so the shot lands where the finger was.
+  function mouseAt(type, touch) {
+    return new MouseEvent(type, {
+      bubbles: true, cancelable: true, view: window, button: 0, buttons: type === "mousedown" ? 1 : 0,
+      clientX: touch.clientX, clientY: touch.clientY, screenX: touch.screenX, screenY: touch.screenY,
+    });
+  }
+  function nextFrame() { return new Promise((resolve) => frameWaiters.push(resolve)); }
+  window.addEventListener("touchstart", async (e) => {
+    if (e.target !== canvas || !page.instance) return;
+    e.preventDefault();
+    e.stopPropagation();
+    const touch = e.changedTouches[0];
+    const point = { clientX: touch.clientX, clientY: touch.clientY,
+                    screenX: touch.screenX, screenY: touch.screenY };
+    canvas.dispatchEvent(mouseAt("mousemove", point));
+    await nextFrame();
+    if (!page.instance) return;
+    canvas.dispatchEvent(mouseAt("mousedown", point));
+    canvas.dispatchEvent(mouseAt("mouseup", point));
+  }, { capture: true, passive: false });
+  for (const type of ["touchmove", "touchend", "touchcancel"]) {
+    window.addEventListener(type, (e) => {
+      if (e.target !== canvas) return;
+      e.preventDefault();
+      e.stopPropagation();
+    }, { capture: true, passive: false });
+  }
+})();

@@ -1,0 +1,101 @@
+// The scale rule and the coordinate mapping.
+#include "window/display_scale.h"
+
+#include "media/surface.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace kvondaci {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t";
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// A number that fills the whole text, or nothing.
+template <typename Number> std::optional<Number> WholeNumber(std::string_view text) {
+  text = Trimmed(text);
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<int> GdkScaleOf(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  const std::optional<int> scale = WholeNumber<int>(*text);
+  if (!scale || *scale < 1) return std::nullopt;
+  return scale;
+}
+
+// "192" or "192.5": the scale rounds down, so the whole part decides it. Read by hand, as not
+// every standard library has from_chars for floating point.
+std::optional<int> DpiScaleOf(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  std::string_view number = Trimmed(*text);
+  if (const auto point = number.find('.'); point != std::string_view::npos) {
+    const std::string_view fraction = number.substr(point + 1);
+    if (!std::all_of(fraction.begin(), fraction.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return std::nullopt;
+    number = number.substr(0, point);
+  }
+  const std::optional<int> dpi = WholeNumber<int>(number);
+  if (!dpi || *dpi < kBaseDpi) return std::nullopt;
+  return *dpi / static_cast<int>(kBaseDpi);
+}
+
+// The largest scale at which `sceneLength` physical pixels times s fit `usable` window units.
+int FittingScale(int usable, int sceneLength, int pixelRatio) {
+  return static_cast<int>(static_cast<long long>(usable) * pixelRatio / sceneLength);
+}
+
+// Floor division for a positive divisor.
+long long FloorDiv(long long a, long long b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
+
+}  // namespace
+
+int DesktopScale(const DesktopScaleInputs& inputs) {
+  const int ratio = std::max(inputs.PixelRatio, 1);
+  int scale = ratio;
+  if (ratio == 1) {
+    scale = GdkScaleOf(inputs.GdkScale).value_or(DpiScaleOf(inputs.XftDpi).value_or(1));
+  }
+  if (inputs.UsableWidth > 0 && inputs.UsableHeight > 0) {
+    scale = std::min({scale, FittingScale(inputs.UsableWidth, kSurfaceWidth, ratio),
+                      FittingScale(inputs.UsableHeight, kSurfaceHeight, ratio)});
+  }
+  return std::max(scale, 1);
+}
+
+std::optional<std::string_view> ResourceValue(std::string_view database, std::string_view name) {
+  while (!database.empty()) {
+    const auto end = database.find('\n');
+    const std::string_view line = database.substr(0, end);
+    database = end == std::string_view::npos ? std::string_view{} : database.substr(end + 1);
+    const auto colon = line.find(':');
+    if (colon != std::string_view::npos && Trimmed(line.substr(0, colon)) == name) {
+      return Trimmed(line.substr(colon + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+int SceneScale::ToScene(int windowCoordinate) const {
+  return static_cast<int>(
+      FloorDiv(static_cast<long long>(windowCoordinate) * PixelRatio, std::max(Scale, 1)));
+}
+
+int SceneScale::ToWindow(int sceneLength) const {
+  const long long physical = static_cast<long long>(sceneLength) * Scale;
+  const int ratio = std::max(PixelRatio, 1);
+  return static_cast<int>((physical + ratio - 1) / ratio);
+}
+
+}  // namespace kvondaci

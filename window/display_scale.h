@@ -1,0 +1,46 @@
+// The window's integer scale: every scene pixel an s × s block of physical pixels, s taken from
+// the desktop's own scale, and the game's 613 × 360 coordinates kept everywhere. The rule is
+// pure, so that a table of desktops can check it; what it reads comes from the window system.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace kvondaci {
+
+// The resolution a desktop of scale 1 has.
+constexpr int kBaseDpi = 96;
+
+struct DesktopScaleInputs {
+  // The X resource Xft.dpi as written there ("192", "144.5"); unset when there is none.
+  std::optional<std::string_view> XftDpi;
+  // The environment's GDK_SCALE; an integer of 1 or more counts, anything else is ignored.
+  std::optional<std::string_view> GdkScale;
+  // Drawable size over window size for a high-DPI window: the compositor's buffer scale on
+  // Wayland, 1 where window coordinates are physical pixels (X11).
+  int PixelRatio = 1;
+  // The usable part of the window's display in window coordinates; 0 when SDL cannot tell.
+  int UsableWidth = 0;
+  int UsableHeight = 0;
+};
+
+// The scale s: the compositor's when it scales (PixelRatio > 1), else GDK_SCALE, else Xft.dpi /
+// 96 rounded down; at least 1, and no larger than lets the window fit the usable bounds.
+int DesktopScale(const DesktopScaleInputs& inputs);
+
+// The value of `name` in an X resource database as xrdb writes it ("Xft.dpi:\t192" lines);
+// nothing when no line names it exactly.
+std::optional<std::string_view> ResourceValue(std::string_view database, std::string_view name);
+
+// Between window coordinates (what SDL's events and the pointer give) and scene coordinates.
+struct SceneScale {
+  int Scale = 1;       // physical pixels per scene pixel
+  int PixelRatio = 1;  // physical pixels per window coordinate
+
+  // Rounds towards minus infinity, so that a pointer just left of or above the window is at -1.
+  int ToScene(int windowCoordinate) const;
+  // The window length, in window coordinates, that holds `sceneLength` scene pixels.
+  int ToWindow(int sceneLength) const;
+};
+
+}  // namespace kvondaci

@@ -1,0 +1,87 @@
+// The browser's main loop over Application::Step: each pass handles what has come and runs the
+// tick if one is due, and the next pass is timed for when the following tick is due, so the
+// page sleeps between ticks instead of polling.
+#include "window/main_loop_web.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <emscripten.h>
+#include <string>
+#include <utility>
+
+namespace kvondaci {
+
+namespace {
+
+// While the timer is stopped (page hidden or without the focus) only events can restart it; they
+// are looked at this often.
+constexpr std::uint64_t kIdlePassMs = 50;
+
+// The program lives here, outside any stack frame: main returns once the loop is set up.
+std::unique_ptr<Application> program;
+
+// clang-format off
+EM_JS(void, TellPageFrame, (), { if (Module["onFrame"]) Module["onFrame"](); });
+EM_JS(void, TellPageEnd, (), { if (Module["onEnd"]) Module["onEnd"](); });
+// clang-format on
+
+void Pass() {
+  // The browser counts the delay before the next pass from this pass's start.
+  const double passStart = emscripten_get_now();
+  const bool ticked = program->Step();
+  if (program->Ended()) {
+    TellPageEnd();
+    emscripten_cancel_main_loop();
+    program->ShutDown();
+    program.reset();
+    return;
+  }
+  if (ticked) TellPageFrame();
+  const std::uint64_t wait = std::min(program->TimeToNextTick().value_or(kIdlePassMs), kIdlePassMs);
+  const double spent = std::ceil(emscripten_get_now() - passStart);
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
+                                  static_cast<int>(static_cast<double>(wait) + spent));
+}
+
+}  // namespace
+
+int RunInBrowser(std::unique_ptr<Application> application) {
+  if (!application->StartUp()) {
+    TellPageEnd();
+    return EXIT_FAILURE;
+  }
+  program = std::move(application);
+  emscripten_set_main_loop(Pass, 0, 0);
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
+  return EXIT_SUCCESS;
+}
+
+}  // namespace kvondaci
+
+// The page reads the game's state for its own checks (score, time, cursor, shot marks, walkers'
+// hit rectangles) as JSON, valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kvondaci_state() {
+  static std::string json;
+  if (!kvondaci::program) return "null";
+  const kvondaci::TGameState& s = kvondaci::program->State();
+  json = "{\"Score\":" + std::to_string(s.Score) + ",\"TimeLeft\":" + std::to_string(s.TimeLeft) +
+         ",\"IsGameOver\":" + (s.IsGameOver ? "true" : "false") +
+         ",\"CursorX\":" + std::to_string(s.CursorX) + ",\"CursorY\":" + std::to_string(s.CursorY) +
+         ",\"HoleIndex\":" + std::to_string(s.HoleIndex) + ",\"Holes\":[";
+  for (std::size_t k = 0; k < s.Holes.size(); ++k) {
+    json += (k == 0 ? "[" : ",[") + std::to_string(s.Holes[k].X) + "," +
+            std::to_string(s.Holes[k].Y) + "]";
+  }
+  json += "],\"Walkers\":[";
+  for (int i = 1; i <= kvondaci::kSlotCount; ++i) {
+    const kvondaci::TWalker& w = s.Walkers[i];
+    const kvondaci::TRect& r = w.HitRect;
+    json += (i == 1 ? "{\"HitRect\":[" : ",{\"HitRect\":[") + std::to_string(r.Left) + "," +
+            std::to_string(r.Top) + "," + std::to_string(r.Right) + "," + std::to_string(r.Bottom) +
+            "],\"Dead\":" + (kvondaci::IsDead(w) ? "true" : "false") + "}";
+  }
+  json += "]}";
+  return json.c_str();
+}

@@ -1,0 +1,16 @@
+// The program in the browser: start-up as on the desktop, then the loop's passes from the
+// browser's main loop instead of a blocking loop.
+#pragma once
+
+#include "window/application.h"
+
+#include <memory>
+
+namespace kvondaci {
+
+// Starts `application` and returns at once; the browser then runs it until the window closes.
+// The page hears of every drawn frame (Module.onFrame) and of the end (Module.onEnd, called
+// while the last frame is still on the canvas).
+int RunInBrowser(std::unique_ptr<Application> application);
+
+}  // namespace kvondaci
