@@ -45,6 +45,13 @@ fi
 prefix=$("$repo/scripts/cross_deps.sh" mingw | tail -n1)
 say "libraries in $prefix ($((SECONDS - started)) s)"
 
+# Libraries found in another prefix stay in the CMake cache: a new prefix configures afresh.
+if [[ -f $build/CMakeCache.txt && $(cat "$build/deps-prefix.txt" 2>/dev/null) != "$prefix" ]]; then
+  say "new libraries: configuring $build afresh"
+  rm -f "$build/CMakeCache.txt"
+fi
+mkdir -p "$build"
+echo "$prefix" >"$build/deps-prefix.txt"
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/mingw-w64.cmake" -DKVONDACI_DEPS_PREFIX="$prefix" \
   -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$build" -DKVONDACI_BUILD_TESTS=ON -DKVONDACI_BUILD_BENCH=OFF \

@@ -1,5 +1,7 @@
 // Windows: a caption bar with the title alone (no system menu, so no icon and no close, minimise
-// or maximise button), the pointer asked of the system, and a GPU taken for granted.
+// or maximise button), the pointer asked of the system, and a GPU taken for granted. The program
+// does not declare itself DPI-aware: on a desktop with larger text Windows scales the whole
+// window, so it has no desktop resources to read for a scale of its own.
 #include "window/window_system.h"
 
 #include <SDL_syswm.h>
@@ -39,8 +41,18 @@ std::optional<TPoint> PointerInWindow(SDL_Window* window) {
   return TPoint{static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y)};
 }
 
+std::optional<std::string> DesktopResource(SDL_Window* /*window*/, std::string_view /*name*/) {
+  return std::nullopt;
+}
+
+// A window is on the screen once it is shown, drawn into or not.
+bool ShowsWithoutDrawing(SDL_Window* /*window*/) { return true; }
+
 // A Windows desktop draws through its GPU driver (Direct3D); there are no device nodes to look
 // for, and a machine without one still has Direct3D's own software rasteriser behind the renderer.
 bool HasGpuDevice() { return true; }
+
+// SDL's message box is the system's own MessageBox.
+bool ShowPlatformErrorBox(const std::string&, const std::string&) { return false; }
 
 }  // namespace kvondaci
