@@ -195,13 +195,17 @@ check_handler_error() {
   wait_for 5 no_error_box || fail "the error box did not close with Return"
   note "one error box titled $box_title, closed with Return"
   ! shot_mark_shows || fail "the failed shot left a mark"
-  # Frames run only while the window is active: Wine hands the focus back from the closed box
-  # a moment later, or not at all when the focus is given before that.
-  local _
+  # Frames run only while the window is active. Wine may leave the X focus on the window after
+  # the box has gone without activating it; the focus goes to the root window and back, so that
+  # the window gets a focus-in again.
+  local _ root
+  root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
   for _ in 1 2 3; do
     timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
     sleep 0.3
     time_text_changes 3 && break
+    xdotool windowfocus "$root" 2>/dev/null
+    sleep 0.3
   done
   time_text_changes 3 || fail "the time text did not go on after the error box"
   note "the game goes on after the error"
