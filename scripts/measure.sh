@@ -16,6 +16,7 @@
 # watches; the program runs unchanged. CPU comes from /proc/PID/stat (utime + stime, in clock
 # ticks) and, finer, from the threads' schedstat run times.
 set -uo pipefail
+source "$(dirname "$0")/../tests/e2e/harness.sh"
 
 readonly repo=$(cd "$(dirname "$0")/.." && pwd)
 readonly game_bin=$(realpath "${1:-$repo/build/window/kvondaci}")
@@ -60,15 +61,6 @@ probe=${KVONDACI_PROBE:-$(dirname "$game_bin")/../tools/libkvondaci_measure_prob
 
 now_ns() { date +%s%N; }
 
-wait_for() {  # seconds command...
-  local until_s=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < until_s)) || return 1
-    sleep 0.05
-  done
-}
-
 # CPU time of the whole process: clock ticks (utime + stime) and nanoseconds over all threads.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
 cpu_ns() { cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s}'; }
@@ -89,7 +81,6 @@ status_kb() { awk -v k="$1:" '$1 == k {print $2}' "/proc/$game_pid/status"; }
 focus() { xdotool windowfocus --sync "$1"; }
 
 # ---- Run -----------------------------------------------------------------------------------
-source "$repo/tests/e2e/xvfb.sh"
 start_xvfb_on "$work" || die "no X server"
 
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}

@@ -13,6 +13,7 @@
 # (Xft.dpi 192 on a 16-bit screen: s = 2 through a conversion of the pixels).
 # Each run starts its own Xvfb on a free display and leaves nothing behind on any path.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 readonly game_bin=$1
 readonly mode=$2
@@ -47,18 +48,7 @@ game_pid=""
 
 cleanup() {
   local pid
-  for pid in "$game_pid" "$xvfb_pid"; do
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
-  done
-  for pid in "$game_pid" "$xvfb_pid"; do
-    [[ -n "$pid" ]] || continue
-    for _ in {1..20}; do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
+  stop_processes "$game_pid" "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -76,28 +66,14 @@ fail() {
 
 note() { echo "ok ($mode): $*"; }
 
-wait_for() {
-  local limit=$1
-  shift
-  local until_s=$((SECONDS + limit))
-  ((until_s > deadline)) && until_s=$deadline
-  until "$@"; do
-    ((SECONDS < until_s)) || return 1
-    sleep 0.1
-  done
-}
-
 for tool in Xvfb xrdb xdotool xwininfo import convert compare; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
 [[ -x "$game_bin" ]] || fail "no program at $game_bin"
 
-# -noreset: the server keeps the resource database when its last client (xrdb) leaves.
-Xvfb -displayfd 3 -screen 0 "${screen}x${depth}" -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+# The server keeps the resource database when its last client (xrdb) leaves: the harness starts
+# it with -noreset.
+start_xvfb_on "$work" "${screen}x${depth}" || fail "no X server"
 if [[ -n "$resources" ]]; then
   printf '%s\n' "$resources" | xrdb -nocpp -merge || fail "xrdb could not set $resources"
 fi

@@ -11,6 +11,7 @@
 # apart by their values.
 # Each run starts its own Xvfb on a free display and leaves nothing behind on any path.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 readonly game_bin=$1
 readonly keep_dir=${2:-}
@@ -42,18 +43,7 @@ watchdog_pid=""
 cleanup() {
   local pid
   [[ -n "$watchdog_pid" ]] && kill "$watchdog_pid" 2>/dev/null
-  for pid in "$game_pid" "$xvfb_pid"; do
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
-  done
-  for pid in "$game_pid" "$xvfb_pid"; do
-    [[ -n "$pid" ]] || continue
-    for _ in {1..20}; do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
+  stop_processes "$game_pid" "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -69,24 +59,8 @@ fail() {
 
 note() { echo "ok (mix): $*"; }
 
-wait_for() {
-  local limit=$1
-  shift
-  local until_s=$((SECONDS + limit))
-  ((until_s > deadline)) && until_s=$deadline
-  until "$@"; do
-    ((SECONDS < until_s)) || return 1
-    sleep 0.1
-  done
-}
-
 start_xvfb() {
-  command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/setup.sh installs it)"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-  DISPLAY=":$(head -n1 "$work/display")"
-  export DISPLAY
+  start_xvfb_on "$work" || fail "no X server"
   # A step that blocks past the limit ends the run: the display goes, and every X client with it.
   (
     trap 'kill "$nap" 2>/dev/null; exit 0' TERM

@@ -15,6 +15,7 @@
 # takes the other window that has the focus while the clock must stand still.
 # Exit code 77 (skipped) when weston or its X11 backend is not installed.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 readonly game_bin=$1
 readonly mode=${2:-play}
@@ -43,18 +44,7 @@ other_pid=""
 
 cleanup() {
   local pid
-  for pid in "$other_pid" "$game_pid" "$weston_pid" "$xvfb_pid"; do
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
-  done
-  for pid in "$other_pid" "$game_pid" "$weston_pid" "$xvfb_pid"; do
-    [[ -n "$pid" ]] || continue
-    for _ in {1..20}; do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
+  stop_processes "$other_pid" "$game_pid" "$weston_pid" "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -75,27 +65,12 @@ fail() {
 
 note() { echo "ok (wayland $mode): $*"; }
 
-wait_for() {
-  local limit=$1
-  shift
-  local until_s=$((SECONDS + limit))
-  ((until_s > deadline)) && until_s=$deadline
-  until "$@"; do
-    ((SECONDS < until_s)) || return 1
-    sleep 0.1
-  done
-}
-
 for tool in Xvfb xdotool xwininfo import convert weston-flower; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
 [[ -x "$game_bin" ]] || fail "no program at $game_bin"
 
-Xvfb -displayfd 3 -screen 0 1400x800x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb_on "$work" 1400x800x24 || fail "no X server"
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"

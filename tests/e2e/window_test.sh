@@ -11,6 +11,7 @@
 # The error box needs the X server's core fonts (xfonts-base).
 # Each run starts its own Xvfb on a free display and leaves nothing behind on any path.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 readonly game_bin=$1
 readonly mode=$2
@@ -46,18 +47,7 @@ watchdog_pid=""
 cleanup() {
   local pid
   [[ -n "$watchdog_pid" ]] && kill "$watchdog_pid" 2>/dev/null
-  for pid in "$other_pid" "$game_pid" "$xvfb_pid"; do
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
-  done
-  for pid in "$other_pid" "$game_pid" "$xvfb_pid"; do
-    [[ -n "$pid" ]] || continue
-    for _ in {1..20}; do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
+  stop_processes "$other_pid" "$game_pid" "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -77,20 +67,6 @@ fail() {
 }
 
 note() { echo "ok ($mode): $*"; }
-
-# Retries a check every 0.1 s for up to $1 seconds, never past the run's deadline.
-wait_for() {
-  local limit=$1
-  shift
-  local until_s=$((SECONDS + limit))
-  ((until_s > deadline)) && until_s=$deadline
-  until "$@"; do
-    ((SECONDS < until_s)) || return 1
-    sleep 0.1
-  done
-}
-
-source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 # $1: bits per pixel of the screen, 24 unless given.
 start_xvfb() {

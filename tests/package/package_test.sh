@@ -9,6 +9,7 @@
 # PACKAGE_FILE: by default the one packaging/make-deb.sh left in build-deb/. Needs root or sudo
 # (dpkg installs and removes the package), and refuses to run while kvondaci is installed.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.sh"
 
 readonly kind=${1:-}
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -47,16 +48,6 @@ fail() {
 }
 
 note() { echo "ok (package): $*"; }
-
-# Retries a check every 0.1 s for up to $1 seconds.
-wait_for() {
-  local until_s=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < until_s)) || return 1
-    sleep 0.1
-  done
-}
 
 [[ $kind == DEB ]] || fail "unknown package kind '${kind}': only DEB is made"
 package=${2:-}
@@ -175,11 +166,7 @@ first_frame() { grep -q 'first frame presented [0-9]* ms after start' "$work/gam
 game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
 
 play() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-  DISPLAY=":$(head -n1 "$work/display")"
-  export DISPLAY
+  start_xvfb_on "$work" || fail "no X server"
 
   (
     export PATH=$kUserPath KVONDACI_TRACE_STARTUP=1 SDL_AUDIODRIVER=dummy

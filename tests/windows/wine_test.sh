@@ -12,6 +12,7 @@
 #
 # Its own Xvfb on a free display and its own copy of a cached Wine prefix; nothing is left behind.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.sh"
 
 readonly game_exe=$1
 readonly mode=${2:-play}
@@ -56,23 +57,8 @@ fail() {
 
 note() { echo "ok (wine $mode): $*"; }
 
-wait_for() {
-  local limit=$1
-  shift
-  local until_s=$((SECONDS + limit))
-  ((until_s > deadline)) && until_s=$deadline
-  until "$@"; do
-    ((SECONDS < until_s)) || return 1
-    sleep 0.1
-  done
-}
-
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-  DISPLAY=":$(head -n1 "$work/display")"
-  export DISPLAY
+  start_xvfb_on "$work" || fail "no X server"
 }
 
 find_window() {
