@@ -10,7 +10,7 @@ packages=(
   xvfb xfonts-base xdotool x11-utils x11-apps x11-xserver-utils imagemagick
   weston libdecor-0-plugin-1-cairo
   clang libclang-rt-14-dev
-  dpkg-dev lintian libdecor-0-plugin-1-cairo
+  dpkg-dev lintian
 )
 
 # The asset generator is built only on request; its extra packages come with --generator.
