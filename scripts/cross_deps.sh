@@ -46,30 +46,7 @@ declare -A source_pattern=(
 )
 source_order=(zlib libjpeg-turbo freetype libsdl2 libsdl2-ttf libsdl2-mixer)
 
-sudo=""
-if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-
-wait_for_apt() {
-  local waited=0
-  while fuser /var/lib/dpkg/lock-frontend /var/lib/apt/lists/lock >/dev/null 2>&1; do
-    ((waited++ == 0)) && say "waiting for another apt/dpkg to finish"
-    sleep 5
-  done
-}
-
-install_packages() {
-  local missing=() p
-  for p in "${apt_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  ((${#missing[@]})) || return 0
-  say "installing ${missing[*]}"
-  wait_for_apt
-  $sudo apt-get update -q >&2
-  wait_for_apt
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
-    "${missing[@]}" >&2
-}
+source "$(dirname "${BASH_SOURCE[0]}")/apt.sh"
 
 # apt-get source needs deb-src entries; they go beside the deb ones of the deb822 sources file.
 ensure_deb_src() {
@@ -77,10 +54,10 @@ ensure_deb_src() {
   if apt-cache showsrc zlib 2>/dev/null | grep '^Version:' >/dev/null; then return 0; fi
   if [[ -f $sources ]] && ! grep -q '^Types:.*deb-src' "$sources"; then
     say "adding deb-src to $sources"
-    $sudo sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
+    as_root sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
   fi
-  wait_for_apt
-  $sudo apt-get update -q >&2
+  apt_wait_for_locks
+  as_root apt-get update -q >&2
   if ! apt-cache showsrc zlib 2>/dev/null | grep '^Version:' >/dev/null; then
     echo "$0: apt has no source packages; add deb-src lines to the apt sources" >&2
     exit 1
@@ -139,7 +116,7 @@ fetch_source() {
   echo "$dir/tree"
 }
 
-install_packages
+apt_install "${apt_packages[@]}"
 ensure_deb_src
 
 declare -A version src

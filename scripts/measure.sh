@@ -90,10 +90,6 @@ started=$(now_ns)
 LD_PRELOAD=$probe "$game_bin" 2>"$work/game.err" &
 game_pid=$!
 
-find_window() {
-  window=$(xdotool search --onlyvisible --classname '^kvondaci$' 2>/dev/null | head -n1)
-  [[ -n "$window" ]]
-}
 wait_for 10 find_window || die "the game window did not appear"
 focus "$window" || die "cannot give the game window the focus"
 wait_for 5 grep -q '^frame ' "$work/probe.log" || die "no frame was presented"

@@ -26,26 +26,12 @@ port=${KVONDACI_WEB_PORT:-8613}
 build_dir=$repo/build-web
 say() { echo "web: $*" >&2; }
 
-sudo=""
-if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-wait_for_apt() {
-  while fuser /var/lib/dpkg/lock-frontend /var/lib/apt/lists/lock >/dev/null 2>&1; do sleep 5; done
-}
 # npm comes with some builds of nodejs; Debian's own npm package is installed only when it
 # does not.
-missing=()
-for p in emscripten nodejs chromium cmake ninja-build pkg-config python3; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-command -v npm >/dev/null || missing+=(npm)
-if ((${#missing[@]})); then
-  say "installing ${missing[*]}"
-  wait_for_apt
-  $sudo apt-get update -q >&2
-  wait_for_apt
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
-    "${missing[@]}" >&2
-fi
+source "$repo/scripts/apt.sh"
+packages=(emscripten nodejs chromium cmake ninja-build pkg-config python3)
+command -v npm >/dev/null || packages+=(npm)
+apt_install "${packages[@]}"
 
 # emcc 3.1.6's JavaScript tools need Debian's node modules; node 20's built-in fetch breaks the
 # programs that configure-time checks run.

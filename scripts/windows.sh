@@ -28,19 +28,8 @@ started=$SECONDS
 
 packages=(g++ cmake ninja-build pkg-config python3 g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-x86-64 googletest wine wine64 xvfb xdotool x11-utils imagemagick)
-sudo=""
-if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  say "installing ${missing[*]}"
-  while fuser /var/lib/dpkg/lock-frontend /var/lib/apt/lists/lock >/dev/null 2>&1; do sleep 5; done
-  $sudo apt-get update -q >&2
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
-    "${missing[@]}" >&2
-fi
+source "$repo/scripts/apt.sh"
+apt_install "${packages[@]}"
 
 prefix=$("$repo/scripts/cross_deps.sh" mingw | tail -n1)
 say "libraries in $prefix ($((SECONDS - started)) s)"

@@ -91,10 +91,6 @@ fi
 KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
 game_pid=$!
 
-find_window() {
-  window=$(xdotool search --onlyvisible --classname '^kvondaci$' 2>/dev/null | head -n1)
-  [[ -n "$window" ]]
-}
 wait_for 15 find_window || fail "no window of class kvondaci appeared"
 info=$(xwininfo -id "$window")
 origin_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")

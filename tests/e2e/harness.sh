@@ -11,6 +11,13 @@
 #   wait_for SECONDS COMMAND...
 #       Runs COMMAND every 0.1 s until it succeeds, for up to SECONDS, never past $deadline
 #       (SECONDS's clock) when the caller set one; returns 1 when it never did.
+#   find_window [CLASS]
+#       The first visible window whose X11 class is CLASS (a regular expression, kvondaci unless
+#       given) into $window; false while there is none.
+#   read_geometry
+#       The client area of $window on the screen: origin_x, origin_y, width, height.
+#   pixel X Y
+#       RRGGBB of the screen pixel at the client point (X, Y) of $window.
 #   stop_processes PID...
 #       Signals every PID at once; whatever has not ended two seconds later is killed. Empty
 #       PIDs are skipped.
@@ -58,4 +65,23 @@ stop_processes() {
     wait "$pid" 2>/dev/null
   done
   return 0
+}
+
+find_window() {
+  window=$(xdotool search --onlyvisible --classname "^${1:-kvondaci}\$" 2>/dev/null | head -n1)
+  [[ -n "$window" ]]
+}
+
+read_geometry() {
+  local info
+  info=$(xwininfo -id "$window")
+  origin_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  origin_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  width=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+pixel() {
+  import -window root -crop "1x1+$((origin_x + $1))+$((origin_y + $2))" -depth 8 txt:- |
+    sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
 }

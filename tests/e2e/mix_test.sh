@@ -77,18 +77,6 @@ start_xvfb() {
   fi
 }
 
-find_window() {
-  window=$(xdotool search --onlyvisible --classname '^kvondaci$' 2>/dev/null | head -n1)
-  [[ -n "$window" ]]
-}
-
-read_origin() {
-  local info
-  info=$(xwininfo -id "$window")
-  origin_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  origin_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-}
-
 focus() { timeout 10 xdotool windowfocus --sync "$1"; }
 
 game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
@@ -114,7 +102,7 @@ play() {
   "$game_bin" 2>"$work/game.err" &
   game_pid=$!
   wait_for 15 find_window || fail "no window of class kvondaci appeared"
-  read_origin
+  read_geometry
   focus "$window" || fail "cannot give the window the focus"
   xdotool mousemove "$((origin_x + kWall[0]))" "$((origin_y + kWall[1]))"
   xdotool keydown Return

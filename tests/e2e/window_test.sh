@@ -94,27 +94,6 @@ start_game() {
   game_pid=$!
 }
 
-find_window() {
-  window=$(xdotool search --onlyvisible --classname '^kvondaci$' 2>/dev/null | head -n1)
-  [[ -n "$window" ]]
-}
-
-# The client area's origin on the screen and its size, from the X server.
-read_geometry() {
-  local info
-  info=$(xwininfo -id "$window")
-  origin_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  origin_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  width=$(sed -n 's/^ *Width: *//p' <<<"$info")
-  height=$(sed -n 's/^ *Height: *//p' <<<"$info")
-}
-
-# RRGGBB of one pixel of the screen, given in client coordinates.
-pixel() {
-  import -window root -crop "1x1+$((origin_x + $1))+$((origin_y + $2))" -depth 8 txt:- |
-    sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
-}
-
 # A checksum of a rectangle of the client area: left top width height.
 area_sum() {
   import -window root -crop "$3x$4+$((origin_x + $1))+$((origin_y + $2))" ppm:- | md5sum |

@@ -15,6 +15,8 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.sh"
 
 readonly game_exe=$1
+# Wine names the window's class after the program file.
+readonly wine_class=${game_exe##*/}
 readonly mode=${2:-play}
 readonly kTimeLimit=60
 readonly kClientWidth=613
@@ -59,27 +61,6 @@ note() { echo "ok (wine $mode): $*"; }
 
 start_xvfb() {
   start_xvfb_on "$work" || fail "no X server"
-}
-
-find_window() {
-  # Wine names the window's class after the program file.
-  local class=${game_exe##*/}
-  window=$(xdotool search --onlyvisible --classname "^${class//./\\.}\$" 2>/dev/null | head -n1)
-  [[ -n $window ]]
-}
-
-read_geometry() {
-  local info
-  info=$(xwininfo -id "$window")
-  origin_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  origin_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  width=$(sed -n 's/^ *Width: *//p' <<<"$info")
-  height=$(sed -n 's/^ *Height: *//p' <<<"$info")
-}
-
-pixel() {
-  import -window root -crop "1x1+$((origin_x + $1))+$((origin_y + $2))" -depth 8 txt:- |
-    sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
 }
 
 area_sum() {
@@ -237,7 +218,7 @@ else
 fi
 wine "$game_exe" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
-wait_for 30 find_window || fail "no window of ${game_exe##*/} appeared"
+wait_for 30 find_window "${wine_class//./\\.}" || fail "no window of ${game_exe##*/} appeared"
 read_geometry
 check_window
 check_running
