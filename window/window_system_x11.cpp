@@ -6,6 +6,7 @@
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 #endif
 #include <array>
 #include <cstdlib>
@@ -61,6 +62,12 @@ void SetFixedFrameHints(SDL_Window* window) {
                                                 kDecorBorder | kDecorTitle, 0, 0};
   XChangeProperty(display, info.info.x11.window, hintsAtom, hintsAtom, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(hints.data()), kHintsFields);
+  // SDL 2.26 stores the title's UTF-8 bytes in WM_NAME under the Latin-1 type STRING, so tools
+  // that read WM_NAME show "KvondÃ¡ci". Xlib converts it properly: Latin-1 where that holds
+  // every character, as "Kvondáci" does, compound text otherwise.
+  const char* title = SDL_GetWindowTitle(window);
+  Xutf8SetWMProperties(display, info.info.x11.window, title, title, nullptr, 0, nullptr, nullptr,
+                       nullptr);
   XFlush(display);
 #else
   (void)window;

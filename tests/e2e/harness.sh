@@ -26,6 +26,7 @@ start_xvfb_on() {
   local work=$1 screen=${2:-1024x768x24}
   shift $(($# < 2 ? $# : 2))
   command -v Xvfb >/dev/null || { echo "Xvfb is not installed (scripts/setup.sh installs it)" >&2; return 1; }
+  : >"$work/display"
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local until_s=$((SECONDS + 10))

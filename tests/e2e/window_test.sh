@@ -150,6 +150,8 @@ check_window() {
   ((origin_x == kWindowLeft && origin_y == kWindowTop)) ||
     fail "window opened at ($origin_x, $origin_y), not ($kWindowLeft, $kWindowTop)"
   xprop -id "$window" _NET_WM_NAME | grep -q '= "Kvondáci"$' || fail "title is not Kvondáci"
+  # Tools that read the older WM_NAME find the same title (xdotool converts it from Latin-1).
+  xdotool search --name '^Kvondáci$' | grep -qx "$window" || fail "WM_NAME is not Kvondáci"
   xprop -id "$window" WM_CLASS | grep -q '= "kvondaci", "kvondaci"$' ||
     fail "WM_CLASS does not match the desktop entry's StartupWMClass"
   xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 x 32 window icon"
