@@ -70,14 +70,14 @@ class MixBus {
     // SDL's mixing buffer is allocated for any sample type, so it is aligned for float.
     const std::span<float> samples(reinterpret_cast<float*>(stream),
                                    static_cast<std::size_t>(length) / sizeof(float));
+    // A buffer of partial samples, or one the limiter refuses (partial frames), is silenced.
+    bool limited = static_cast<std::size_t>(length) % sizeof(float) == 0;
     try {
-      if (static_cast<std::size_t>(length) % sizeof(float) != 0) {
-        throw std::invalid_argument("a mixed buffer that is not whole float samples");
-      }
-      limiter_.Process(samples);
+      if (limited) limiter_.Process(samples);
     } catch (...) {
-      std::memset(stream, 0, static_cast<std::size_t>(length));
+      limited = false;
     }
+    if (!limited) std::memset(stream, 0, static_cast<std::size_t>(length));
     if (tap_.See != nullptr) tap_.See(tap_.Data, samples);
   }
 

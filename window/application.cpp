@@ -65,6 +65,14 @@ int PixelRatioOf(SDL_Window* window) {
   return width > 0 && pixels >= width ? pixels / width : 1;
 }
 
+// The usable part of the window's display, in window coordinates; nothing when SDL cannot tell.
+std::optional<SDL_Rect> UsableBoundsOf(SDL_Window* window) {
+  SDL_Rect usable{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return std::nullopt;
+  return usable;
+}
+
 DesktopScaleInputs DesktopOf(SDL_Window* window, const std::optional<std::string>& xftDpi) {
   DesktopScaleInputs desktop;
   desktop.PixelRatio = PixelRatioOf(window);
@@ -73,11 +81,9 @@ DesktopScaleInputs DesktopOf(SDL_Window* window, const std::optional<std::string
     if (xftDpi) desktop.XftDpi = *xftDpi;
     if (const char* gdk = std::getenv(kGdkScaleVariable)) desktop.GdkScale = gdk;
   }
-  SDL_Rect usable{};
-  const int display = SDL_GetWindowDisplayIndex(window);
-  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-    desktop.UsableWidth = usable.w;
-    desktop.UsableHeight = usable.h;
+  if (const std::optional<SDL_Rect> usable = UsableBoundsOf(window)) {
+    desktop.UsableWidth = usable->w;
+    desktop.UsableHeight = usable->h;
   }
   return desktop;
 }
@@ -192,14 +198,13 @@ void Application::ScaleToDesktop() {
   const int width = scale_.ToWindow(kSurfaceWidth);
   const int height = scale_.ToWindow(kSurfaceHeight);
   SDL_SetWindowSize(window_.get(), width, height);
-  SDL_Rect usable{};
-  const int display = SDL_GetWindowDisplayIndex(window_.get());
-  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+  const std::optional<SDL_Rect> usable = UsableBoundsOf(window_.get());
+  if (!usable) return;
   const auto onScreen = [](int wanted, int first, int room, int length) {
     return std::max(first, std::min(wanted, first + room - length));
   };
-  position_ = {onScreen(scale_.ToWindow(kWindowLeft), usable.x, usable.w, width),
-               onScreen(scale_.ToWindow(kWindowTop), usable.y, usable.h, height)};
+  position_ = {onScreen(scale_.ToWindow(kWindowLeft), usable->x, usable->w, width),
+               onScreen(scale_.ToWindow(kWindowTop), usable->y, usable->h, height)};
   SDL_SetWindowPosition(window_.get(), position_.x, position_.y);
 }
 
