@@ -76,8 +76,10 @@ std::optional<SDL_Rect> UsableBoundsOf(SDL_Window* window) {
 DesktopScaleInputs DesktopOf(SDL_Window* window, const std::optional<std::string>& xftDpi) {
   DesktopScaleInputs desktop;
   desktop.PixelRatio = PixelRatioOf(window);
-  // The desktop's X11 scale counts where window coordinates are the screen's own pixels.
+  // The desktop's X11 scale and the window's DPI count where window coordinates are the screen's
+  // own pixels.
   if (desktop.PixelRatio == 1) {
+    desktop.WindowDpi = WindowDpi(window);
     if (xftDpi) desktop.XftDpi = *xftDpi;
     if (const char* gdk = std::getenv(kGdkScaleVariable)) desktop.GdkScale = gdk;
   }
@@ -200,18 +202,26 @@ void Application::ScaleToDesktop() {
   SDL_SetWindowSize(window_.get(), width, height);
   const std::optional<SDL_Rect> usable = UsableBoundsOf(window_.get());
   if (!usable) return;
-  const auto onScreen = [](int wanted, int first, int room, int length) {
-    return std::max(first, std::min(wanted, first + room - length));
-  };
-  position_ = {onScreen(scale_.ToWindow(kWindowLeft), usable->x, usable->w, width),
-               onScreen(scale_.ToWindow(kWindowTop), usable->y, usable->h, height)};
+  // The frame counts where the window system knows it before the window is shown (Windows; on
+  // X11 the window manager tells it only once the window is mapped).
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) {
+    top = left = bottom = right = 0;
+  }
+  position_ = {
+      KeptWithin(scale_.ToWindow(kWindowLeft), width + left + right, usable->x, usable->w),
+      KeptWithin(scale_.ToWindow(kWindowTop), height + top + bottom, usable->y, usable->h)};
   SDL_SetWindowPosition(window_.get(), position_.x, position_.y);
 }
 
 // A compositor's scale can change once the window is on a display (or moves to another): the
-// scene then follows the new number of physical pixels per window coordinate.
+// scene then follows the new number of physical pixels per window coordinate. Where the window
+// has a DPI of its own (Windows), the window system has sized the window for a new DPI: the
+// scene follows that DPI's scale.
 void Application::FollowPixelRatio() {
-  if (!window_ || PixelRatioOf(window_.get()) == scale_.PixelRatio) return;
+  if (!window_ || (PixelRatioOf(window_.get()) == scale_.PixelRatio && !WindowDpi(window_.get()))) {
+    return;
+  }
   const DesktopScaleInputs desktop = DesktopOf(window_.get(), std::nullopt);
   scale_ = {DesktopScale(desktop), desktop.PixelRatio};
   platform_.SetScale(scale_);
@@ -229,6 +239,7 @@ bool Application::ShowGameWindow() {
     SDL_SetWindowPosition(window_.get(), position_.x, position_.y);
   }
   SetFixedFrameHints(window_.get());
+  FollowDpiChanges(window_.get());
   SDL_ShowWindow(window_.get());
   shown_ = true;
   // SDL places the client area; the designed position is the frame's outer corner.

@@ -30,6 +30,14 @@ foreach(mode IN ITEMS play no-audio)
   set_tests_properties(windows.e2e.${mode} PROPERTIES TIMEOUT 120 LABELS "windows;e2e")
 endforeach()
 
+# The real program at the desktop scales a Windows laptop has (LogPixels 96 to 288), and at 288
+# dpi on a screen too small for scale 3.
+foreach(dpi_case IN ITEMS 96 120 144 192 288 288-small)
+  add_test(NAME windows.e2e.dpi-${dpi_case}
+    COMMAND bash "${windows_tests}/wine_dpi_test.sh" $<TARGET_FILE:kvondaci> ${dpi_case})
+  set_tests_properties(windows.e2e.dpi-${dpi_case} PROPERTIES TIMEOUT 120 LABELS "windows;e2e")
+endforeach()
+
 # The real program with the shot's sound missing from its sound list: its error box under Wine,
 # titled by the program file's name.
 add_executable(kvondaci-faulty "${CMAKE_CURRENT_SOURCE_DIR}/e2e/faulty_main.cpp")
