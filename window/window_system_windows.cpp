@@ -49,15 +49,17 @@ int SystemDpi() {
 // procedure. SDL's message hook (SDL_SetWindowsMessageHook) sees only the messages posted to
 // the queue, and Windows sends WM_DPICHANGED straight to the window procedure.
 struct DpiFollower {
-  HWND Window = nullptr;
+  SDL_Window* Window = nullptr;
+  HWND Handle = nullptr;
   WNDPROC SdlProcedure = nullptr;
   // The DPI of the last WM_DPICHANGED; none came while it is 0.
   int AnnouncedDpi = 0;
 };
 DpiFollower follower;
 
-// The outer size of a window whose client area is `width` × `height` at `dpi`.
-SIZE OuterSize(HWND hwnd, int width, int height, int dpi) {
+// The frame around a client area of `width` × `height` at `dpi`, the client area's corner at (0,
+// 0).
+RECT FrameAround(HWND hwnd, int width, int height, int dpi) {
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
   const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
   RECT frame{0, 0, width, height};
@@ -68,17 +70,18 @@ SIZE OuterSize(HWND hwnd, int width, int height, int dpi) {
       !adjustForDpi(&frame, style, FALSE, exStyle, static_cast<UINT>(dpi))) {
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   }
-  return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+  return frame;
 }
 
 // The window at a new DPI: the scale rule on the work area of the monitor that Windows'
 // suggested rectangle lies on, the client area 613 s × 360 s, the frame's outer corner where
 // Windows suggests, moved in as little as it must to stay on that work area. (The suggested
 // size is Windows' own linear scaling of the window, or with SDL's answer to
-// WM_GETDPISCALEDSIZE the client area unchanged: neither is a whole scale.) The window keeps
-// its client area in the monitor SDL finds it on, which is then the one its scale was
-// reckoned for.
-void ScaleForDpi(HWND hwnd, int dpi, const RECT& suggested) {
+// WM_GETDPISCALEDSIZE the client area unchanged: neither is a whole scale.) Kept on that work
+// area, the window has its centre on that monitor, where SDL then finds it: the program reckons
+// the same scale when it sees the new size. The size goes through SDL, which otherwise holds a
+// window without a resizing border at the size it last gave it.
+void ScaleForDpi(const DpiFollower& window, int dpi, const RECT& suggested) {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   if (!GetMonitorInfoW(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST), &monitor)) {
@@ -90,17 +93,22 @@ void ScaleForDpi(HWND hwnd, int dpi, const RECT& suggested) {
   desktop.UsableWidth = work.right - work.left;
   desktop.UsableHeight = work.bottom - work.top;
   const int scale = DesktopScale(desktop);
-  const SIZE outer = OuterSize(hwnd, kSurfaceWidth * scale, kSurfaceHeight * scale, dpi);
-  const int left = KeptWithin(suggested.left, outer.cx, work.left, desktop.UsableWidth);
-  const int top = KeptWithin(suggested.top, outer.cy, work.top, desktop.UsableHeight);
-  SetWindowPos(hwnd, nullptr, left, top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int width = kSurfaceWidth * scale, height = kSurfaceHeight * scale;
+  const RECT frame = FrameAround(window.Handle, width, height, dpi);
+  const int left =
+      KeptWithin(suggested.left, frame.right - frame.left, work.left, desktop.UsableWidth);
+  const int top =
+      KeptWithin(suggested.top, frame.bottom - frame.top, work.top, desktop.UsableHeight);
+  SDL_SetWindowSize(window.Window, width, height);
+  // SDL places the client area.
+  SDL_SetWindowPosition(window.Window, left - frame.left, top - frame.top);
 }
 
 LRESULT CALLBACK FollowDpi(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   // SDL would only move the window to the suggested rectangle, keeping its client area.
-  if (message == WM_DPICHANGED && hwnd == follower.Window && lParam != 0) {
+  if (message == WM_DPICHANGED && hwnd == follower.Handle && lParam != 0) {
     follower.AnnouncedDpi = HIWORD(wParam);
-    ScaleForDpi(hwnd, follower.AnnouncedDpi, *reinterpret_cast<const RECT*>(lParam));
+    ScaleForDpi(follower, follower.AnnouncedDpi, *reinterpret_cast<const RECT*>(lParam));
     return 0;
   }
   return CallWindowProcW(follower.SdlProcedure, hwnd, message, wParam, lParam);
@@ -122,8 +130,8 @@ void SetFixedFrameHints(SDL_Window* window) {
 
 void FollowDpiChanges(SDL_Window* window) {
   HWND hwnd = WindowHandle(window);
-  if (hwnd == nullptr || hwnd == follower.Window) return;
-  follower = {hwnd, nullptr, 0};
+  if (hwnd == nullptr || hwnd == follower.Handle) return;
+  follower = {window, hwnd, nullptr, 0};
   follower.SdlProcedure = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FollowDpi)));
   if (follower.SdlProcedure == nullptr) follower = {};
@@ -132,7 +140,7 @@ void FollowDpiChanges(SDL_Window* window) {
 std::optional<int> WindowDpi(SDL_Window* window) {
   HWND hwnd = WindowHandle(window);
   if (hwnd == nullptr) return std::nullopt;
-  if (hwnd == follower.Window && follower.AnnouncedDpi > 0) return follower.AnnouncedDpi;
+  if (hwnd == follower.Handle && follower.AnnouncedDpi > 0) return follower.AnnouncedDpi;
   static const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
   if (getDpiForWindow != nullptr) {
     if (const UINT dpi = getDpiForWindow(hwnd); dpi > 0) return static_cast<int>(dpi);
