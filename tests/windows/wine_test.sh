@@ -101,8 +101,10 @@ time_text_changes() {
   wait_for "$1" area_differs_from "$before" $kTimeText
 }
 
+# Twice: the first change may be only the first frame over a window not yet drawn, and a
+# window that shows its first frame alone does not run.
 check_running() {
-  time_text_changes 5 || fail "the time text does not change"
+  time_text_changes 5 && time_text_changes 5 || fail "the time text does not change"
   note "frames run"
 }
 
