@@ -57,8 +57,8 @@ struct DpiFollower {
 };
 DpiFollower follower;
 
-// The frame around a client area of `width` × `height` at `dpi`, the client area's corner at (0,
-// 0).
+// The frame around a client area of `width` × `height` at `dpi`, as offsets from the client
+// area's corner.
 RECT FrameAround(HWND hwnd, int width, int height, int dpi) {
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
   const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
@@ -105,13 +105,21 @@ void ScaleForDpi(const DpiFollower& window, int dpi, const RECT& suggested) {
 }
 
 LRESULT CALLBACK FollowDpi(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC sdlProcedure = follower.SdlProcedure;
+  // The window's last message: a window made later (perhaps under the same handle) is followed
+  // afresh.
+  if (message == WM_NCDESTROY && hwnd == follower.Handle) {
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sdlProcedure));
+    follower = {};
+    return CallWindowProcW(sdlProcedure, hwnd, message, wParam, lParam);
+  }
   // SDL would only move the window to the suggested rectangle, keeping its client area.
   if (message == WM_DPICHANGED && hwnd == follower.Handle && lParam != 0) {
     follower.AnnouncedDpi = HIWORD(wParam);
     ScaleForDpi(follower, follower.AnnouncedDpi, *reinterpret_cast<const RECT*>(lParam));
     return 0;
   }
-  return CallWindowProcW(follower.SdlProcedure, hwnd, message, wParam, lParam);
+  return CallWindowProcW(sdlProcedure, hwnd, message, wParam, lParam);
 }
 }  // namespace
 
