@@ -119,6 +119,24 @@ bool Application::OpenDisplay() {
   return true;
 }
 
+bool Application::CreateGameWindow() {
+  window_.reset(SDL_CreateWindow(kCaption, kWindowLeft, kWindowTop, kSurfaceWidth, kSurfaceHeight,
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window_) {
+    std::fprintf(stderr, "%s: cannot open the window: %s\n", title_.c_str(), SDL_GetError());
+    return false;
+  }
+  platform_.SetWindow(window_.get());
+  ScaleToDesktop();
+  try {
+    SetWindowIcon(window_.get(), DecodeIcon(assets::Icon()));
+  } catch (const std::exception& e) {
+    // The game runs as well without it; say why the task bar shows no icon.
+    std::fprintf(stderr, "%s: %s\n", title_.c_str(), e.what());
+  }
+  return true;
+}
+
 // The five components over the catalogue and the sound device, and the game window over them.
 // The timer runs from here on; no tick comes before the loop.
 bool Application::AssembleComponents(std::unique_ptr<SoundDevice> sound) {
@@ -139,24 +157,6 @@ bool Application::AssembleComponents(std::unique_ptr<SoundDevice> sound) {
 // The creation event: cursor hidden, the first game with its seven spawn sounds.
 void Application::RaiseCreation() {
   Guarded([this] { game_->FormCreate(); });
-}
-
-bool Application::CreateGameWindow() {
-  window_.reset(SDL_CreateWindow(kCaption, kWindowLeft, kWindowTop, kSurfaceWidth, kSurfaceHeight,
-                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!window_) {
-    std::fprintf(stderr, "%s: cannot open the window: %s\n", title_.c_str(), SDL_GetError());
-    return false;
-  }
-  platform_.SetWindow(window_.get());
-  ScaleToDesktop();
-  try {
-    SetWindowIcon(window_.get(), DecodeIcon(assets::Icon()));
-  } catch (const std::exception& e) {
-    // The game runs as well without it; say why the task bar shows no icon.
-    std::fprintf(stderr, "%s: %s\n", title_.c_str(), e.what());
-  }
-  return true;
 }
 
 void Application::ScaleToDesktop() {
