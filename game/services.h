@@ -120,7 +120,8 @@ struct TDrawTimer : TComponent {
 // What the window system delivers with a press.
 enum class TMouseButton { Left, Right, Middle };
 
-// Modifier keys and buttons held at a press: kept as the record defines them, never read.
+// Modifier keys and buttons held at a press: kept as the record defines them; the game never
+// reads them.
 struct TShiftState {
   bool Shift = false, Alt = false, Ctrl = false;
   bool Left = false, Right = false, Middle = false;
