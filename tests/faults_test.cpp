@@ -64,7 +64,7 @@ struct Rig {
   SoundDevice* sound = nullptr;
   std::unique_ptr<TGameWindow> window;
 
-  explicit Rig(std::unique_ptr<SoundDevice> device = std::make_unique<SilentSoundDevice>(true),
+  explicit Rig(std::unique_ptr<SoundDevice> device = std::make_unique<RecordingSoundDevice>(),
                std::vector<assets::ImageEntry> pictures = Catalogue(assets::Images()),
                std::vector<assets::WaveEntry> sounds = Catalogue(assets::Waves()))
       : imageEntries(std::move(pictures)), waveEntries(std::move(sounds)) {
@@ -95,7 +95,7 @@ struct Rig {
   void Press() { window->GameDrawMouseDown(TMouseButton::Left, {}, 0, 0); }
   void Key(char k) { window->FormKeyPress(k); }
   std::vector<std::string> Sounds() {
-    auto* recorder = dynamic_cast<SilentSoundDevice*>(sound);
+    auto* recorder = dynamic_cast<RecordingSoundDevice*>(sound);
     return recorder ? recorder->TakePlayed() : std::vector<std::string>{};
   }
   // Aims at the middle of a walker's rectangle and lets a frame sample the cursor.
@@ -173,7 +173,7 @@ TEST(DrawingDeviceFault, NoDeviceSkipsEveryFrameWhileInputStillActs) {
     std::vector<assets::ImageEntry> pictures = Rig::Catalogue(assets::Images());
     const std::uint8_t notAPicture[] = {'B', 'M', 0, 0};
     if (c.breakPicture) pictures[2].Picture = notAPicture;  // "kvondak01"
-    Rig rig(std::make_unique<SilentSoundDevice>(true), pictures);
+    Rig rig(std::make_unique<RecordingSoundDevice>(), pictures);
     rig.Sounds();
     if (c.breakPicture) {
       try {
@@ -263,7 +263,7 @@ TEST(HandlerError, ChangesBeforeTheErrorStayAndTheGameGoesOn) {
   // No "smrt": a hit fails after the shot has been charged, heard and marked.
   std::vector<assets::WaveEntry> sounds = Rig::Catalogue(assets::Waves());
   sounds[2].Name = "au";
-  Rig rig(std::make_unique<SilentSoundDevice>(true), pictures, sounds);
+  Rig rig(std::make_unique<RecordingSoundDevice>(), pictures, sounds);
   rig.StartDrawing();
   rig.Ticks(kFlashFrames + 2);
   rig.Sounds();

@@ -294,13 +294,12 @@ TEST_F(SoundItems, WithoutAStartedDevicePlaysDoNothing) {
   EXPECT_FALSE(silent.Started());
   WaveList silentList(entries_, silent);
   silentList.Find("9mm").Play(false);
-  EXPECT_TRUE(silent.TakePlayed().empty());
   EXPECT_EQ(silentList.Item("9mm").CopyCount(), 0);
 }
 
 TEST_F(SoundItems, RecordingDeviceNotesNamesInOrder) {
   entries_.push_back({"Bim", false, 0, blip_});
-  SilentSoundDevice recorder(/*record=*/true);
+  RecordingSoundDevice recorder;
   WaveList list(entries_, recorder);
   for (const char* name : {"magie", "9MM", "bim", "magie", "magie"})
     list.Find(name).Play(false);
