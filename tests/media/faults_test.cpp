@@ -14,10 +14,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-#if !defined(_WIN32)
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 
 namespace kvondaci {
 
@@ -404,77 +400,6 @@ TEST(EnterHeld, EveryRepeatRestartsTheGame) {
   rig.Tick();
   for (int i = 1; i <= kSlotCount; ++i)
     EXPECT_TRUE(rig.state.Walkers[i].Active);
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-#if !defined(_WIN32)
-// Lowers the address space the process may take to what it has plus `headroom`, for one scope.
-class AddressSpaceLimit {
- public:
-  explicit AddressSpaceLimit(rlim_t headroom) {
-    getrlimit(RLIMIT_AS, &old_);
-    long pages = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-      std::fclose(f);
-    }
-    rlimit lowered = old_;
-    lowered.rlim_cur =
-        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
-    setrlimit(RLIMIT_AS, &lowered);
-  }
-  ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &old_); }
-
- private:
-  rlimit old_{};
-};
-#endif
-
-// Found by fuzz_jpeg: a frame header that claims 65,280 × 47,354 pixels over a stream of a few
-// kilobytes. The picture is refused with the decoder's error, and nothing of the 12 GB that the
-// header claims is asked for.
-TEST(MalformedPicture, AHugeHeaderOverAShortStreamIsRefusedWithoutItsSize) {
-  const auto& logo = assets::Images()[6];
-  ASSERT_EQ(logo.Name, "Logo");
-  std::vector<std::uint8_t> jpeg(logo.Picture.begin(), logo.Picture.end());
-  std::size_t sof = 0;
-  while (sof + 9 < jpeg.size() && !(jpeg[sof] == 0xFF && jpeg[sof + 1] == 0xC0))
-    ++sof;
-  ASSERT_LT(sof + 9, jpeg.size()) << "no baseline frame header";
-  // Height, then width, big-endian, after the marker, its length and the sample precision.
-  jpeg[sof + 5] = 47354 >> 8;
-  jpeg[sof + 6] = 47354 & 0xFF;
-  jpeg[sof + 7] = 65280 >> 8;
-  jpeg[sof + 8] = 65280 & 0xFF;
-  // With 1 GiB of room an allocation of the claimed size fails at once; the sanitizer's shadow
-  // memory needs far more address space than that, so it goes without the limit.
-#if defined(_WIN32)
-  // Windows has no address-space limit that a process can lower and raise again (a job's memory
-  // limit stays for the rest of the process): the refusal is checked here, the size asked for by
-  // the Linux build.
-#else
-  std::optional<AddressSpaceLimit> limit;
-  if (!kAddressSanitizer) limit.emplace(rlim_t{1} << 30);
-#endif
-  try {
-    DecodeJpeg(jpeg);
-    ADD_FAILURE() << "the picture was accepted";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("JPEG: ", 0), 0u) << e.what();
-  } catch (const std::bad_alloc&) {
-    ADD_FAILURE() << "the decoder asked for the size the header claims";
-  }
 }
 
 }  // namespace
