@@ -3,6 +3,7 @@
 #include "media/draw_area.h"
 #include "media/image_list.h"
 #include "tests/media/picture_bytes.h"
+#include "tests/stand_ins.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,26 +17,7 @@ using testing::Bytes;
 using testing::Entry;
 using testing::FramesBmp;
 using testing::kFuchsia;
-
-struct FakePresenter final : Presenter {
-  int Presents = 0;
-  int VBlankPresents = 0;
-  std::uint64_t LastHash = 0;
-  bool IsLost = false;
-  bool CanRestore = true;
-  int Restores = 0;
-  void Present(const BackSurface& s, bool waitVBlank) override {
-    ++Presents;
-    VBlankPresents += waitVBlank;
-    LastHash = s.Hash();
-  }
-  bool Lost() override { return IsLost; }
-  bool Restore() override {
-    ++Restores;
-    if (CanRestore) IsLost = false;
-    return CanRestore;
-  }
-};
+using testing::StubPresenter;
 
 class DrawAreaTest : public ::testing::Test {
  protected:
@@ -44,7 +26,7 @@ class DrawAreaTest : public ::testing::Test {
                                     Entry("kvsmrt", bmp_, 4, 2, true, kFuchsia)};
   ImageList images_{entries_};
   DrawArea area_{images_, nullptr};
-  FakePresenter presenter_;
+  StubPresenter presenter_{/*hashPresents=*/true};
 
   bool AllPrepared() {
     for (int i = 0; i < images_.Count(); ++i) {
@@ -79,23 +61,35 @@ TEST_F(DrawAreaTest, FlipPresentsOnTheVerticalBlankAndRepaintWithout) {
   area_.Initialize(&presenter_);
   area_.Back().Fill(kWhite);
   area_.Flip();
-  EXPECT_EQ(presenter_.Presents, 1);
-  EXPECT_EQ(presenter_.VBlankPresents, 1);
-  EXPECT_EQ(presenter_.LastHash, area_.Back().Hash());
+  EXPECT_EQ(presenter_.presents, 1);
+  EXPECT_EQ(presenter_.vblankPresents, 1);
+  EXPECT_EQ(presenter_.lastHash, area_.Back().Hash());
   area_.Repaint();
-  EXPECT_EQ(presenter_.Presents, 2);
-  EXPECT_EQ(presenter_.VBlankPresents, 1);
-  presenter_.IsLost = true;
+  EXPECT_EQ(presenter_.presents, 2);
+  EXPECT_EQ(presenter_.vblankPresents, 1);
+  presenter_.lost = true;
   area_.Flip();
   area_.Repaint();
-  EXPECT_EQ(presenter_.Presents, 2);
+  EXPECT_EQ(presenter_.presents, 2);
 }
 
+// Without a presenter the area is drawn on as usual and its flips show nothing anywhere, not even
+// on the presenter it had before it was started again headless.
 TEST_F(DrawAreaTest, HeadlessDrawsAndFlipsNothing) {
+  area_.Initialize(&presenter_);
+  area_.Finalize();
   area_.Initialize(nullptr);
   EXPECT_TRUE(area_.CanDraw());
+  EXPECT_TRUE(AllPrepared());
+  EXPECT_TRUE(BackIsBlack());
+  images_.Find("kvsmrt").Draw(area_.Surface(), 0, 0, 0);
+  EXPECT_FALSE(BackIsBlack()) << "the pattern is drawn on the back surface";
+  const std::uint64_t drawn = area_.Back().Hash();
   area_.Flip();
   area_.Repaint();
+  EXPECT_EQ(presenter_.presents, 0) << "a flip went to the presenter of the earlier start";
+  EXPECT_EQ(area_.Back().Hash(), drawn) << "the flip changed the frame";
+  EXPECT_TRUE(area_.CanDraw()) << "the next frame can be drawn";
 }
 
 TEST_F(DrawAreaTest, ALostSurfaceFailsItsTestsThenComesBackRestored) {
@@ -106,11 +100,11 @@ TEST_F(DrawAreaTest, ALostSurfaceFailsItsTestsThenComesBackRestored) {
   EXPECT_FALSE(area_.CanDraw());
   EXPECT_FALSE(area_.CanDraw());
   area_.Flip();
-  EXPECT_EQ(presenter_.Presents, 0) << "no flip while lost";
+  EXPECT_EQ(presenter_.presents, 0) << "no flip while lost";
   EXPECT_TRUE(area_.CanDraw());
   EXPECT_TRUE(BackIsBlack());
   EXPECT_TRUE(AllPrepared());
-  EXPECT_EQ(presenter_.Restores, 1);
+  EXPECT_EQ(presenter_.restores, 1);
   area_.Back().Fill(kWhite);
   EXPECT_TRUE(area_.CanDraw());
   EXPECT_FALSE(BackIsBlack()) << "a usable surface is left alone";
@@ -118,15 +112,15 @@ TEST_F(DrawAreaTest, ALostSurfaceFailsItsTestsThenComesBackRestored) {
 
 TEST_F(DrawAreaTest, TheWindowsLostSurfaceIsRestoredInTheTest) {
   area_.Initialize(&presenter_);
-  presenter_.IsLost = true;
-  presenter_.CanRestore = false;
+  presenter_.lost = true;
+  presenter_.refusedRestores = StubPresenter::kRefuseAlways;
   area_.Back().Fill(kWhite);
   EXPECT_FALSE(area_.CanDraw());
   EXPECT_FALSE(BackIsBlack()) << "nothing restored until the window's surface is back";
-  presenter_.CanRestore = true;
+  presenter_.refusedRestores = 0;
   EXPECT_TRUE(area_.CanDraw());
   EXPECT_TRUE(BackIsBlack());
-  EXPECT_EQ(presenter_.Restores, 2);
+  EXPECT_EQ(presenter_.restores, 2);
 }
 
 TEST(DrawArea, AFailedStartLeavesNothingBehind) {
@@ -136,13 +130,13 @@ TEST(DrawArea, AFailedStartLeavesNothingBehind) {
                                         Entry("Broken", junk, 0, 0, false, 0)};
   ImageList images(entries);
   DrawArea area(images, nullptr);
-  FakePresenter presenter;
+  StubPresenter presenter;
   EXPECT_THROW(area.Initialize(&presenter), std::runtime_error);
   EXPECT_FALSE(area.Initialized());
   EXPECT_FALSE(area.CanDraw());
   EXPECT_FALSE(images[0].Prepared());
   area.Flip();
-  EXPECT_EQ(presenter.Presents, 0);
+  EXPECT_EQ(presenter.presents, 0);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Device faults on the real drawing and sound layer, headless: no sound device, a drawing device
 // that cannot start, surfaces lost mid-game, errors inside handlers, a burst of presses, Enter
 // held down.
-#include "media/text.h"
+#include "assets/catalogue.h"
+#include "media/game_assembly.h"
 #include "tests/scoped_env.h"
-#include "tests/stand_in_sound.h"
-#include "tools/headless_game.h"
+#include "tests/stand_ins.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +19,8 @@ namespace kvondaci {
 
 using testing::ScopedEnv;
 using testing::StandInSound;
+using testing::StubPlatform;
+using testing::StubPresenter;
 namespace {
 
 constexpr int kGameFrames = 1000;
@@ -27,33 +29,14 @@ constexpr int kHoleWrites = kHoleCount;
 constexpr char kEnter = 13;
 constexpr char kEsc = 27;
 
-// The window's surface as a test wants it: counts presents, can be lost, and can refuse to come
-// back for a number of restores.
-class FaultyPresenter final : public Presenter {
- public:
-  void Present(const BackSurface&, bool) override { ++presents; }
-  bool Lost() override { return lost; }
-  bool Restore() override {
-    if (refusedRestores > 0) {
-      --refusedRestores;
-      return false;
-    }
-    lost = false;
-    return true;
-  }
-  int presents = 0;
-  bool lost = false;
-  int refusedRestores = 0;
-};
-
 // The real game window over the real layer, with a catalogue and a sound device of the test's
 // choosing. The drawing device is started unless the test says otherwise.
 struct Rig {
   std::vector<assets::ImageEntry> imageEntries;
   std::vector<assets::WaveEntry> waveEntries;
   TGameState state;
-  HeadlessPlatform platform;
-  FaultyPresenter presenter;
+  StubPlatform platform;
+  StubPresenter presenter;
   ImageList* images = nullptr;
   DrawArea* draw = nullptr;
   WaveList* waves = nullptr;
@@ -97,7 +80,7 @@ struct Rig {
   // Aims at the middle of a walker's rectangle and lets a frame sample the cursor.
   void AimAt(int slot) {
     const TRect& r = state.Walkers[slot].HitRect;
-    platform.SetCursor({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    platform.cursor = {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   }
 };
 
@@ -192,8 +175,8 @@ TEST(DrawingDeviceFault, NoDeviceSkipsEveryFrameWhileInputStillActs) {
     EXPECT_EQ(rig.Sounds(), Times(kSlotCount, "magie")) << c.what;
     rig.Key(kEsc);
     EXPECT_TRUE(rig.window->Closed());
-    EXPECT_EQ(rig.platform.CursorCounter(), 0) << "the system cursor is shown again";
-    EXPECT_TRUE(rig.platform.Terminated());
+    EXPECT_EQ(rig.platform.cursorCounter, 0) << "the system cursor is shown again";
+    EXPECT_TRUE(rig.platform.terminated);
     EXPECT_EQ(rig.presenter.presents, 0);
   }
 }
@@ -286,7 +269,7 @@ TEST(HandlerError, ChangesBeforeTheErrorStayAndTheGameGoesOn) {
   while (rig.state.TimeLeft > 1)
     ASSERT_TRUE(rig.Tick());
   const TGameState before = rig.state;
-  rig.platform.SetCursor({before.CursorX + 50, before.CursorY + 50});
+  rig.platform.cursor = {before.CursorX + 50, before.CursorY + 50};
   const int presents = rig.presenter.presents;
   try {
     rig.Tick();

@@ -3,6 +3,7 @@
 #include "assets/catalogue.h"
 #include "media/picture_decoders.h"
 #include "tests/media/picture_bytes.h"
+#include "tests/stand_ins.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +16,6 @@
 #include <vector>
 #if !defined(_WIN32)
 #include <sys/resource.h>
-#include <unistd.h>
 #endif
 
 namespace kvondaci {
@@ -93,32 +93,14 @@ TEST(DecodeJpeg, MalformedStreamsGiveAClearError) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 #if !defined(_WIN32)
 // Lowers the address space the process may take to what it has plus `headroom`, for one scope.
 class AddressSpaceLimit {
  public:
   explicit AddressSpaceLimit(rlim_t headroom) {
     getrlimit(RLIMIT_AS, &old_);
-    long pages = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-      std::fclose(f);
-    }
     rlimit lowered = old_;
-    lowered.rlim_cur =
-        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
+    lowered.rlim_cur = static_cast<rlim_t>(testing::ReadProcessMemory().Size) + headroom;
     setrlimit(RLIMIT_AS, &lowered);
   }
   ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &old_); }
@@ -152,7 +134,7 @@ TEST(MalformedPicture, AHugeHeaderOverAShortStreamIsRefusedWithoutItsSize) {
   // the Linux build.
 #else
   std::optional<AddressSpaceLimit> limit;
-  if (!kAddressSanitizer) limit.emplace(rlim_t{1} << 30);
+  if (!testing::kAddressSanitizer) limit.emplace(rlim_t{1} << 30);
 #endif
   try {
     DecodeJpeg(jpeg);

@@ -6,7 +6,7 @@
 #include "media/wave_list.h"
 #include "tests/media/wave_bytes.h"
 #include "tests/scoped_env.h"
-#include "tests/stand_in_sound.h"
+#include "tests/stand_ins.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

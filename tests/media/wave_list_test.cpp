@@ -3,7 +3,7 @@
 #include "assets/catalogue.h"
 #include "media/wave_list.h"
 #include "tests/media/wave_bytes.h"
-#include "tests/stand_in_sound.h"
+#include "tests/stand_ins.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
