@@ -19,9 +19,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
 
 namespace kvondaci {
 namespace {
