@@ -109,8 +109,7 @@ rss_focused=$(status_kb VmRSS)
 
 xmessage -geometry +700+500 "another window" &
 other_pid=$!
-find_other() { other=$(xdotool search --class '^Xmessage$' 2>/dev/null | head -n1); [[ -n "$other" ]]; }
-wait_for 10 find_other || die "the other window did not appear"
+other=$(wait_for 10 find_window xmessage) || die "the other window did not appear"
 focus "$other" || die "cannot give the other window the focus"
 sleep "$kSettleSeconds"
 read -r unfocused_ticks unfocused_ns <<<"$(measure_cpu)"

@@ -154,8 +154,7 @@ check_focus() {
   xmessage -geometry +0+0 "another window" 2>/dev/null &
   other_pid=$!
   local other
-  find_other() { other=$(xdotool search --class '^Xmessage$' 2>/dev/null | head -n1); [[ -n "$other" ]]; }
-  wait_for 10 find_other || fail "the other window did not appear"
+  other=$(wait_for 10 find_window xmessage) || fail "the other window did not appear"
   focus "$other" || fail "cannot give the other window the focus"
   sleep 0.5  # SDL reports a focus change after a short delay
   local before
