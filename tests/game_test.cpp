@@ -2,8 +2,8 @@
 #include "tests/fake_media.h"
 
 #include <algorithm>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 #include <tuple>
 
 namespace kvondaci::testing {

@@ -1,7 +1,7 @@
 // Fuzzes the WAVE reader and the sound items: a file is parsed, made into an item over a
 // recording device and over the real mixer (converted to its format), and played.
-#include "tests/fuzz/fuzz_check.h"
 #include "media/wave_list.h"
+#include "tests/fuzz/fuzz_check.h"
 
 #include <cstdlib>
 #include <memory>
