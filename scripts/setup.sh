@@ -11,6 +11,7 @@ packages=(
   weston libdecor-0-plugin-1-cairo
   clang libclang-rt-14-dev
   dpkg-dev lintian
+  shellcheck clang-format
 )
 
 # The asset generator is built only on request; its extra packages come with --generator.

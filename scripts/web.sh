@@ -16,7 +16,7 @@ mode=build
 case "${1:-}" in
   "") ;;
   --serve) mode=serve ;;
-  --test) mode=test ;;
+  --test) mode="test" ;;
   *)
     echo "usage: $0 [--serve|--test]" >&2
     exit 2
