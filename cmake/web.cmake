@@ -13,8 +13,9 @@ set(KVONDACI_NODE_LINK_OPTIONS
   -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
   -sENVIRONMENT=node)
 
-# The page's programs: a factory (one instance per game session, started by the page after a
-# gesture), the page's hooks called from the loop, and the state read for the page's checks.
+# The page's programs: a factory (one instance per game session, made ready by the page before
+# the gesture that lets its clock run), the page's hooks called from the loop, and the state read
+# for the page's checks.
 # autoResumeAudioContext and dynCall are needed by SDL's audio and timers but not pulled in by
 # emcc 3.1.6 on its own. Their names start with "$", which no generator passes through the
 # shell intact, so emcc reads the list from a file.
@@ -22,7 +23,7 @@ set(kvondaci_library_funcs "${CMAKE_BINARY_DIR}/web-library-funcs.json")
 file(WRITE "${kvondaci_library_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(KVONDACI_PAGE_LINK_OPTIONS
   -sMODULARIZE=1 -sEXPORT_NAME=KvondaciProgram -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_kvondaci_state -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  -sEXPORTED_FUNCTIONS=_main,_kvondaci_state,_kvondaci_release -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${kvondaci_library_funcs}")
 
 function(kvondaci_web_targets)

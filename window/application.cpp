@@ -250,7 +250,7 @@ bool Application::ShowGameWindow() {
 // On failure every frame fails its can-draw test, and input still reaches the handlers.
 std::optional<std::string> Application::StartDrawingDevice() {
   try {
-    presenter_ = std::make_unique<RendererPresenter>(window_.get(), scale_.Scale);
+    presenter_ = std::make_unique<WindowPresenter>(window_.get(), scale_.Scale);
     parts_.Draw->Initialize(presenter_.get());
     return std::nullopt;
   } catch (const std::exception& e) {
@@ -321,7 +321,7 @@ void Application::OnWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
   case SDL_WINDOWEVENT_FOCUS_GAINED:
     // The time away is neither lag nor made up: the next tick comes one interval from now.
-    if (settings.Enabled && !timer_->Running()) timer_->Start();
+    if (settings.Enabled && !timer_->Running() && !clockHeld_) timer_->Start();
     parts_.Sound->SetHeard(true);
     break;
   case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -341,6 +341,16 @@ void Application::OnWindowEvent(const SDL_WindowEvent& event) {
     break;
   default:
     break;
+  }
+}
+
+void Application::HoldClock(bool held) {
+  clockHeld_ = held;
+  parts_.Sound->SetPaused(held);
+  if (held) {
+    timer_->Stop();
+  } else if (game_->DrawTimer().Enabled && !timer_->Running()) {
+    timer_->Start();
   }
 }
 

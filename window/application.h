@@ -9,6 +9,9 @@
 #include "window/frame_timer.h"
 #include "window/platform.h"
 #include "window/presenter.h"
+#if defined(__EMSCRIPTEN__)
+#include "window/presenter_web.h"
+#endif
 #include "window/sdl_video.h"
 
 #include <cstdint>
@@ -17,6 +20,13 @@
 #include <string>
 
 namespace kvondaci {
+
+// The drawing device of the program's window: the page's canvas in the browser.
+#if defined(__EMSCRIPTEN__)
+using WindowPresenter = WebPresenter;
+#else
+using WindowPresenter = RendererPresenter;
+#endif
 
 class Application {
  public:
@@ -41,6 +51,10 @@ class Application {
   bool Ended() const { return platform_.Terminated(); }
   void ShutDown();
   const TGameState& State() const { return state_; }
+  // Held, the clock stands still as without the focus, and the focus does not start it; let go,
+  // it starts as at the end of start-up. The page holds a program made ready before the
+  // player's gesture.
+  void HoldClock(bool held);
 
  private:
   bool CreateGameWindow();
@@ -68,13 +82,14 @@ class Application {
   SdlPlatform platform_;
   MediaParts parts_;
   WindowPtr window_;
-  std::unique_ptr<RendererPresenter> presenter_;
+  std::unique_ptr<WindowPresenter> presenter_;
   std::unique_ptr<TGameWindow> game_;
   std::optional<FrameTimer> timer_;
   SceneScale scale_;
   // The designed position of the frame's outer corner, scaled with the window on X11.
   SDL_Point position_;
   bool shown_ = false;
+  bool clockHeld_ = false;
   bool traceStartup_ = false;
 };
 
