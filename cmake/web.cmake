@@ -29,6 +29,7 @@ set(KVONDACI_PAGE_LINK_OPTIONS
 function(kvondaci_web_targets)
   target_link_options(kvondaci-embed PRIVATE ${KVONDACI_NODE_LINK_OPTIONS})
   target_link_options(kvondaci-replay PRIVATE ${KVONDACI_NODE_LINK_OPTIONS})
+  target_link_options(kvondaci-frame-time PRIVATE ${KVONDACI_NODE_LINK_OPTIONS})
 
   set(page_dir "${PROJECT_BINARY_DIR}/web")
   # The real program with the shot's sound missing, for the page's error box in the browser test.
@@ -47,5 +48,26 @@ function(kvondaci_web_targets)
     list(APPEND page_copies "${page_dir}/${file}")
   endforeach()
   add_custom_target(kvondaci-page ALL DEPENDS ${page_copies})
+
+  # Every file a player's browser loads, precompressed beside it (file.gz, file.br) for servers
+  # that serve those as they stand: gzip -9 and brotli's best.
+  find_program(KVONDACI_GZIP gzip REQUIRED)
+  find_program(KVONDACI_BROTLI brotli REQUIRED)
+  set(compressed)
+  foreach(file IN LISTS page_files ITEMS kvondaci.js kvondaci.wasm)
+    set(path "${page_dir}/${file}")
+    # The link makes the .wasm beside the .js without naming it: the program is the dependency.
+    set(made_by "${path}")
+    if(file MATCHES "^kvondaci\\.")
+      set(made_by kvondaci)
+    endif()
+    add_custom_command(OUTPUT "${path}.gz" "${path}.br"
+      COMMAND "${KVONDACI_GZIP}" -9 -n -f -k "${path}"
+      COMMAND "${KVONDACI_BROTLI}" -q 11 -f -o "${path}.br" "${path}"
+      DEPENDS ${made_by}
+      VERBATIM)
+    list(APPEND compressed "${path}.gz" "${path}.br")
+  endforeach()
+  add_custom_target(kvondaci-precompressed ALL DEPENDS ${compressed})
 endfunction()
 cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL kvondaci_web_targets)

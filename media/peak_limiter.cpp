@@ -8,8 +8,8 @@
 #include "media/peak_limiter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -78,8 +78,11 @@ namespace {
 
 // Every sample +0.0f, bit for bit: what the mixer hands over when nothing plays.
 bool AllZero(std::span<const float> samples) {
-  return std::all_of(samples.begin(), samples.end(),
-                     [](float x) { return std::bit_cast<std::uint32_t>(x) == 0; });
+  return std::all_of(samples.begin(), samples.end(), [](float x) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits == 0;
+  });
 }
 
 }  // namespace

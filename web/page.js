@@ -25,6 +25,7 @@
   // What the page and its test can see of the running game.
   const page = {
     instance: null,     // the running program, null before the first start and after the end
+    held: null,         // the program made ready for the next gesture, its clock held
     sessions: 0,        // programs started so far
     frames: 0,          // frames drawn by the running program
     frameTimes: [],     // performance.now() of each of its first frames
@@ -157,6 +158,7 @@
         },
       });
       // main has run: the program is ready and held, unless its start-up ended it.
+      if (!session.ended && next === session) page.held = session.instance;
       return session;
     })();
     session.ready.catch(() => { if (next === session) next = null; });
@@ -180,6 +182,7 @@
     try {
       await session.ready;
       next = null;
+      page.held = null;
       if (session.ended) {
         overlayText.textContent = kAgainText;
         overlay.hidden = false;
