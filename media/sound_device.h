@@ -28,6 +28,9 @@ class SoundDevice : public TComponent {
   virtual void Start(CopyId copy) = 0;
   // Sounds are heard only while the game window has the focus; without it they play on unheard.
   virtual void SetHeard(bool /*heard*/) {}
+  // Paused, every copy playing stands where it is until the pause ends (the browser's page
+  // holds a program made ready before the player's gesture, its first sounds at their start).
+  virtual void SetPaused(bool /*paused*/) {}
 };
 
 // Sees every mixed buffer after the master limiter, on the audio thread, as interleaved float

@@ -14,9 +14,10 @@ packages=(
   shellcheck clang-format
 )
 
-# The asset generator is built only on request; its extra packages come with --generator.
+# The asset generator is built only on request; its extra packages come with --generator
+# (fontTools cuts the text font down to the game's glyphs).
 if [[ "${1:-}" == "--generator" ]]; then
-  packages+=(libcairo2-dev fonts-liberation2)
+  packages+=(libcairo2-dev fonts-liberation2 python3-fonttools)
 fi
 
 source "$(dirname "$0")/apt.sh"

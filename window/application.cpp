@@ -278,7 +278,7 @@ void Application::OnWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
   case SDL_WINDOWEVENT_FOCUS_GAINED:
     // The time away is neither lag nor made up: the next tick comes one interval from now.
-    if (settings.Enabled && !timer_->Running()) timer_->Start();
+    if (settings.Enabled && !timer_->Running() && !clockHeld_) timer_->Start();
     parts_.Sound->SetHeard(true);
     break;
   case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -298,6 +298,16 @@ void Application::OnWindowEvent(const SDL_WindowEvent& event) {
     break;
   default:
     break;
+  }
+}
+
+void Application::HoldClock(bool held) {
+  clockHeld_ = held;
+  parts_.Sound->SetPaused(held);
+  if (held) {
+    timer_->Stop();
+  } else if (game_->DrawTimer().Enabled && !timer_->Running()) {
+    timer_->Start();
   }
 }
 

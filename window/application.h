@@ -42,6 +42,10 @@ class Application {
   bool Ended() const { return platform_.Terminated(); }
   void ShutDown();
   const TGameState& State() const { return state_; }
+  // Held, the clock stands still as without the focus, and the focus does not start it; let go,
+  // it starts as at the end of start-up. The page holds a program made ready before the
+  // player's gesture.
+  void HoldClock(bool held);
 
  private:
   // The start-up steps, in their order.
@@ -82,6 +86,7 @@ class Application {
   // The designed position of the frame's outer corner, scaled with the window on X11.
   SDL_Point position_;
   bool shown_ = false;
+  bool clockHeld_ = false;
   StartupTrace trace_;
 };
 

@@ -1,5 +1,4 @@
-// What both ways share (the lost state and the count of frames), and the attempts that the
-// choice of a way asks for, made on the real window.
+// The attempts that the choice of a way asks for, made on the real window.
 #include "window/presenter.h"
 
 #include "window/presenter_choice.h"
@@ -64,23 +63,6 @@ RendererPtr MakeSoftwareRenderer(SDL_Window* window, int software) {
   return RendererPtr(SDL_CreateRenderer(window, software, 0));
 }
 }  // namespace
-
-void WindowPresenter::Present(const BackSurface& surface, bool waitVBlank) {
-  if (lost_ || surface.Width() != kSurfaceWidth || surface.Height() != kSurfaceHeight) return;
-  // A failed copy means the window's surface or the device has gone away; the next can-draw
-  // test restores it.
-  if (!Show(surface)) {
-    lost_ = true;
-    return;
-  }
-  if (waitVBlank) ++frames_;
-}
-
-bool WindowPresenter::Restore() {
-  if (!lost_) return true;
-  lost_ = !Remake();
-  return !lost_;
-}
 
 std::unique_ptr<WindowPresenter> MakePresenter(SDL_Window* window, int scale) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, kNearest);

@@ -2,7 +2,8 @@
 // window's own surface (window_surface_presenter), or an SDL renderer with a 613 × 360 streaming
 // texture that each present fills and copies onto the window (texture_presenter). Either way
 // every scene pixel becomes a scale × scale block at the window's top-left, never smoothed.
-// Which way a window gets is decided by presenter_choice.
+// Which way a window gets is decided by presenter_choice. The browser has a way of its own,
+// the page's canvas (presenter_web).
 #pragma once
 
 #include "media/draw_area.h"
@@ -27,9 +28,22 @@ class DrawDeviceError : public std::runtime_error {
 class WindowPresenter : public Presenter {
  public:
   // A frame of another size than the scene's, or one while the surface is lost, shows nothing.
-  void Present(const BackSurface& surface, bool waitVBlank) final;
+  void Present(const BackSurface& surface, bool waitVBlank) final {
+    if (lost_ || surface.Width() != kSurfaceWidth || surface.Height() != kSurfaceHeight) return;
+    // A failed copy means the window's surface or the device has gone away; the next can-draw
+    // test restores it.
+    if (!Show(surface)) {
+      lost_ = true;
+      return;
+    }
+    if (waitVBlank) ++frames_;
+  }
   bool Lost() final { return lost_; }
-  bool Restore() final;
+  bool Restore() final {
+    if (!lost_) return true;
+    lost_ = !Remake();
+    return !lost_;
+  }
 
   // The render device was reset: the texture is gone until the next restore.
   void DeviceReset() { lost_ = true; }
@@ -58,7 +72,8 @@ class WindowPresenter : public Presenter {
 };
 
 // Chooses the way for `window` and starts it; throws DrawDeviceError, having released what it
-// had made, when nothing can draw into the window.
+// had made, when nothing can draw into the window. In the browser there is one way, the page's
+// canvas (presenter_web).
 std::unique_ptr<WindowPresenter> MakePresenter(SDL_Window* window, int scale);
 
 }  // namespace kvondaci

@@ -62,7 +62,7 @@ constexpr int kAscent = 15;
 
 TEST_F(FontText, DrawsWhiteInkInTheCellBelowThePoint) {
   BackSurface s(100, 60, nullptr);
-  Text().Draw(s, 10, 20, "H", kGamePixelHeight, kWhite, nullptr);
+  Text().Draw(s, 10, 20, "E", kGamePixelHeight, kWhite, nullptr);
   const Ink ink = InkOf(s, 0);
   EXPECT_GT(ink.White, 10);  // the stems are fully covered
   EXPECT_GE(ink.X0, 10);
@@ -97,7 +97,8 @@ TEST_F(FontText, TheGameTextsFitTheirCorners) {
 }
 
 TEST_F(FontText, CzechLettersDifferFromTheirBaseLetters) {
-  const std::pair<const char*, const char*> pairs[] = {{"č", "c"}, {"á", "a"}, {"Č", "C"}};
+  // The font holds only the glyphs the game draws: "č" has no plain "c" beside it.
+  const std::pair<const char*, const char*> pairs[] = {{"á", "a"}, {"Č", "C"}};
   for (const auto& [accented, plain] : pairs) {
     BackSurface a(40, 40, nullptr);
     BackSurface b(40, 40, nullptr);
@@ -158,7 +159,7 @@ TEST_F(FontText, ClipsAtTheEdgesLikeAnUnclippedDraw) {
 TEST_F(FontText, ABackgroundFillsTheCellsFirst) {
   BackSurface s(100, 40, nullptr);
   const TColor blue = Rgb(0, 0, 255);
-  Text().Draw(s, 10, 10, "H H", kGamePixelHeight, kWhite, &blue);
+  Text().Draw(s, 10, 10, "E E", kGamePixelHeight, kWhite, &blue);
   EXPECT_EQ(s.Row(10)[10], PixelOf(blue));  // the cell's top-left corner
   EXPECT_EQ(s.Row(9)[10], 0u);
   EXPECT_EQ(s.Row(10)[9], 0u);
@@ -166,6 +167,25 @@ TEST_F(FontText, ABackgroundFillsTheCellsFirst) {
   EXPECT_EQ(ink.X0, 10);
   EXPECT_EQ(ink.Y0, 10);
   EXPECT_GT(ink.White, 10);
+}
+
+TEST_F(FontText, HoldsEveryLetterTheGameDraws) {
+  // The font is cut down to these; a letter missing would show as the empty box of a glyph the
+  // font lacks, as "Q" does.
+  const auto picture = [](const std::string& letter) {
+    BackSurface s(40, 40, nullptr);
+    Text().Draw(s, 5, 5, letter, kGamePixelHeight, kWhite, nullptr);
+    return std::pair{s.Hash(), InkOf(s, 0).Changed};
+  };
+  const auto missing = picture("Q");
+  const std::string letters[] = {"U", "k", "o", "n", "č", "i", "t", ":", "E", "S", "C", "N",
+                                 "v", "á", "h", "r", "a", "e", "B", "d", "y", "Č", "s", "0",
+                                 "1", "2", "3", "4", "5", "6", "7", "8", "9", "-"};
+  for (const std::string& letter : letters) {
+    const auto [hash, ink] = picture(letter);
+    EXPECT_GT(ink, 0) << letter;
+    EXPECT_NE(hash, missing.first) << letter;
+  }
 }
 
 TEST(MakeFontText, RejectsBytesThatAreNoFont) {
