@@ -39,12 +39,12 @@ void PresentScaled(benchmark::State& state) {
     return;
   }
   {
-    RendererPresenter presenter(window.get(), scale);
-    state.SetLabel(presenter.Way());
+    const std::unique_ptr<WindowPresenter> presenter = MakePresenter(window.get(), scale);
+    state.SetLabel(presenter->Way());
     for (auto _ : state) {
-      presenter.Present(game.Surface(), true);
+      presenter->Present(game.Surface(), true);
     }
-    if (presenter.Lost()) state.SkipWithError("the presenter lost its surface");
+    if (presenter->Lost()) state.SkipWithError("the presenter lost its surface");
   }
   window.reset();
 }

@@ -2,7 +2,7 @@
 // random source that every spawn draws from.
 #pragma once
 
-#include "game/media.h"
+#include "game/geometry.h"
 
 #include <array>
 #include <cstdint>
@@ -21,6 +21,8 @@ struct TWalker {
   std::int32_t LastFrame = 0;
   std::int32_t Frame = 0;
   std::string ImageName;  // "kvondak01" alive, "kvsmrt" dead, empty at program start
+  // Kept as the record defines them: FrameDelay is only ever set to 0 (at each spawn) and
+  // DelayCount never counts, so Animation advances the pattern every frame; both are traced.
   std::int32_t FrameDelay = 0;
   std::int32_t DelayCount = 0;
   TRect HitRect;

@@ -1,8 +1,32 @@
 // TGameWindow: the game window's operations and event handlers over its five components.
+//
+// The names are the game's own from its first version, kept so that the rules read as they were
+// written. What they stand for:
+//   TGameWindow      the rules and their handlers, the form of the first version; not a window
+//                    (window/ makes the SDL window and calls these handlers)
+//   FormCreate, FormKeyPress, FormClose
+//                    the form's events: created, a character typed, closed
+//   GameDraw         the drawing area: back surface, can-draw test, flip (TDrawArea)
+//   GameDrawMouseDown  a mouse press on the drawing area: a shot
+//   DrawTimer, DrawTimerTimer
+//                    the frame timer's settings, and its tick handler: one whole frame step
+//   GameImageList, GameWaveList, GameSound
+//                    the pictures, the sounds, and the sound device the sounds play on
+//   KvdGen(i)        spawns walker i, a "kvondák" (one of the Kvondáci): column, row, speed
+//   AddGen(i)        starts slot i's spawn flash at its walker's feet, drawn additively from
+//                    the picture "add"; DrawAdd(i) draws it and lets it grow
+//   RectUpdate(i), Animation(i)
+//                    walker i's hit rectangle; its draw and its next pattern
+//   TWalker, TAddEffect  a walker's slot, a spawn flash's slot (see game_state.h)
+//   Holes, HoleIndex the ring of shot marks and the next slot to write
+//   OverAlpha, OverRising  the pulse of "Konec hry" once the game is over
+//   kvondak01, kvsmrt  the walk and death pictures ("smrt" is death: also the hit sound);
+//                    "magie" the spawn sound, "9mm" the shot, "bim" the pulse's peak
+//   T..., E...       types and error classes, named as the first version named them
 #pragma once
 
 #include "game/game_state.h"
-#include "game/media.h"
+#include "game/services.h"
 
 #include <memory>
 
@@ -18,6 +42,7 @@ struct TGameComponents {
   std::unique_ptr<TDrawArea> GameDraw;
   std::unique_ptr<TDrawTimer> DrawTimer;
   std::unique_ptr<TWaveList> GameWaveList;
+  // The sounds play on it through GameWaveList; the game never calls it itself.
   std::unique_ptr<TComponent> GameSound;
 };
 
@@ -31,8 +56,13 @@ class TGameWindow {
 
   // Event handlers.
   void FormCreate();
+  // lagCount (ticks the timer fell behind) is kept as the handler is defined, and never read:
+  // a late tick is one frame.
   void DrawTimerTimer(int lagCount);
+  // button, shift, x and y are kept as the handler is defined, and never read: any button
+  // shoots, at the crosshair of the last frame.
   void GameDrawMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  // The key is taken by reference as the handler is defined, and never changed.
   void FormKeyPress(char& key);
   void FormClose();
 

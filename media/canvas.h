@@ -2,7 +2,7 @@
 // and text through the embedded font.
 #pragma once
 
-#include "game/media.h"
+#include "game/services.h"
 
 #include <cstdint>
 #include <string_view>

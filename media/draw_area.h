@@ -2,7 +2,7 @@
 // through a presenter (the window's renderer; none when headless).
 #pragma once
 
-#include "game/media.h"
+#include "game/services.h"
 #include "media/canvas.h"
 #include "media/image_list.h"
 #include "media/surface.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "assets/catalogue.h"
-#include "game/media.h"
+#include "game/services.h"
 #include "media/picture_decoders.h"
 #include "media/surface.h"
 

@@ -26,8 +26,14 @@ constexpr int kMixRate = 44100;
 // float sum only at the largest float); the limiter then brings it back under full scale.
 constexpr Uint16 kMixFormat = AUDIO_F32SYS;
 constexpr int kMixChannels = 2;
-// 512 frames are 11.6 ms at 44100 Hz: a shot is heard within about a buffer of the press.
+// 512 frames are 11.6 ms at 44100 Hz: a shot is heard within about a buffer of the press. In
+// the browser every buffer is a task on the page's main thread (SDL's ScriptProcessorNode), each
+// costing more to hand over than to mix: there 2048 frames (46 ms) take a quarter of the tasks.
+#if defined(__EMSCRIPTEN__)
+constexpr int kMixBufferFrames = 2048;
+#else
 constexpr int kMixBufferFrames = 512;
+#endif
 // Channels made at the start; more are added, doubling, whenever a new copy needs one.
 constexpr int kInitialVoices = 16;
 
@@ -201,6 +207,14 @@ class MixerSoundDevice final : public SoundDevice {
   // meanwhile too: the master volume scales them all. A sound that began before the focus went
   // is over, or further on, when it comes back.
   void SetHeard(bool heard) override { Mix_MasterVolume(heard ? MIX_MAX_VOLUME : 0); }
+
+  void SetPaused(bool paused) override {
+    if (paused) {
+      Mix_Pause(-1);
+    } else {
+      Mix_Resume(-1);
+    }
+  }
 
  private:
   // Destroyed in reverse order: the sounds before the mixer, the mixer before the subsystem.

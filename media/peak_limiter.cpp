@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -73,11 +74,42 @@ float PeakLimiter::ProcessFrame(float need) {
   return static_cast<float>(std::clamp(boxSum_ / window_, 0.0, 1.0));
 }
 
+namespace {
+
+// Every sample +0.0f, bit for bit: what the mixer hands over when nothing plays.
+bool AllZero(std::span<const float> samples) {
+  return std::all_of(samples.begin(), samples.end(), [](float x) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits == 0;
+  });
+}
+
+}  // namespace
+
+bool PeakLimiter::PassSilence(std::span<float> interleaved) {
+  // At rest: unity gain with nothing below 1 in the window, so the queue holds one entry of need
+  // 1 (or none yet), and only zeros in the delay. Zeros in then come out as zeros, and the state
+  // moves on as the frame-by-frame path would move it.
+  if (boxBelowOne_ != 0 || envelope_ != 1.0 || !AllZero(interleaved) || !AllZero(delay_))
+    return false;
+  const std::size_t frames = interleaved.size() / channels_;
+  if (frames == 0) return true;
+  frame_ += frames;
+  queue_[queueHead_] = {frame_ - 1, 1.0f};
+  queueSize_ = 1;
+  boxPos_ = (boxPos_ + frames) % static_cast<std::size_t>(window_);
+  delayPos_ = (delayPos_ + frames) % static_cast<std::size_t>(lookAhead_);
+  gain_ = 1.0f;
+  return true;
+}
+
 void PeakLimiter::Process(std::span<float> interleaved) {
   if (interleaved.size() % channels_ != 0)
     throw std::invalid_argument("PeakLimiter: " + std::to_string(interleaved.size()) +
                                 " samples are not whole frames of " + std::to_string(channels_) +
                                 " channels");
+  if (PassSilence(interleaved)) return;
   const std::size_t frames = interleaved.size() / channels_;
   for (std::size_t f = 0; f < frames; ++f) {
     float* x = &interleaved[f * channels_];

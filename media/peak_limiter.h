@@ -1,6 +1,7 @@
 // PeakLimiter: the master limiter on the mixed sound output, so that shots, kills and shimmers
 // piled up together never clip. It works in place on interleaved float frames, delays the sound by
-// its look-ahead and allocates nothing once built.
+// its look-ahead and allocates nothing once built. Silence that needs no limiting costs one look
+// at its samples.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +42,9 @@ class PeakLimiter {
   };
 
   float ProcessFrame(float need);  // returns the gain for the frame leaving the delay
+  // A buffer of silence met at rest passes untouched in one step, as it would frame by frame;
+  // false, with nothing changed, otherwise.
+  bool PassSilence(std::span<float> interleaved);
 
   int channels_;
   int lookAhead_;  // frames

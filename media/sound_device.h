@@ -1,8 +1,9 @@
-// GameSound: the sound device the sound list plays on, SDL2_mixer or none, and the silent
-// device that records what was played for the tests and the replay tool.
+// GameSound: the sound device the sound list plays on (SDL2_mixer, or the silent device when
+// there is none), and the recording device that notes what was played for the tests and the
+// replay tool.
 #pragma once
 
-#include "game/media.h"
+#include "game/services.h"
 #include "media/wave_decoder.h"
 
 #include <memory>
@@ -27,6 +28,9 @@ class SoundDevice : public TComponent {
   virtual void Start(CopyId copy) = 0;
   // Sounds are heard only while the game window has the focus; without it they play on unheard.
   virtual void SetHeard(bool /*heard*/) {}
+  // Paused, every copy playing stands where it is until the pause ends (the browser's page
+  // holds a program made ready before the player's gesture, its first sounds at their start).
+  virtual void SetPaused(bool /*paused*/) {}
 };
 
 // Sees every mixed buffer after the master limiter, on the audio thread, as interleaved float
@@ -41,12 +45,21 @@ struct MixTap {
 // message: the game runs without sound).
 std::unique_ptr<SoundDevice> OpenMixerOrSilent(MixTap tap = {});
 
-// No device. With `record` it is started, notes every play by name and never reports a copy
-// as playing, for tests and the replay tool.
+// No device: never started, so the sound items get no copies and every play does nothing.
 class SilentSoundDevice final : public SoundDevice {
  public:
-  explicit SilentSoundDevice(bool record = false) : record_(record) {}
-  bool Started() const override { return record_; }
+  bool Started() const override { return false; }
+  SoundId Prepare(std::string_view, const WaveData&) override { return 0; }
+  CopyId NewCopy(SoundId) override { return 0; }
+  bool Playing(CopyId) const override { return false; }
+  void Start(CopyId) override {}
+};
+
+// Started, notes every play by name and never reports a copy as playing (so an item's one copy
+// is reused), for tests and the replay tool. Nothing sounds.
+class RecordingSoundDevice final : public SoundDevice {
+ public:
+  bool Started() const override { return true; }
   SoundId Prepare(std::string_view name, const WaveData& wave) override;
   CopyId NewCopy(SoundId sound) override;
   bool Playing(CopyId) const override { return false; }
@@ -55,7 +68,6 @@ class SilentSoundDevice final : public SoundDevice {
   std::vector<std::string> TakePlayed();
 
  private:
-  bool record_;
   std::vector<std::string> names_;
   std::vector<SoundId> copyOwner_;
   std::vector<std::string> played_;

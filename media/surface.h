@@ -2,7 +2,7 @@
 // (plain with colour key, additive, alpha) with their exact per-channel arithmetic.
 #pragma once
 
-#include "game/media.h"
+#include "game/services.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,6 +4,7 @@
 
 #include "media/sdl_handles.h"
 #include "media/surface.h"
+#include "media/utf8.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -24,7 +25,6 @@ constexpr unsigned kFontDpi = 72;
 // The size the game's texts use (12 points at 96 pixels per inch), made when the font opens.
 constexpr int kSetUpPixelHeight = 16;
 constexpr int kFullCoverage = 255;
-constexpr char32_t kReplacement = 0xFFFD;
 // Glyphs below this code point live in a table; the Czech letters all lie below it.
 constexpr char32_t kTableEnd = 0x180;
 constexpr char32_t kFirstPrintable = 32;
@@ -148,43 +148,6 @@ class GlyphSet {
   std::vector<Glyph> table_;
   std::unordered_map<char32_t, Glyph> others_;
 };
-
-// Decodes one code point and advances `at`; a malformed sequence gives U+FFFD for one byte.
-char32_t NextCodePoint(std::string_view text, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  int extra = 0;
-  char32_t c = 0;
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    c = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    c = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    c = lead & 0x07;
-  } else {
-    ++at;
-    return kReplacement;
-  }
-  if (at + extra >= text.size()) {
-    ++at;
-    return kReplacement;
-  }
-  for (int i = 1; i <= extra; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) {
-      ++at;
-      return kReplacement;
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  at += static_cast<std::size_t>(extra) + 1;
-  return c;
-}
 
 // d' = d + (c - d) * coverage / 255, rounded; 255 never divides into an exact half.
 inline int BlendChannel(int d, int c, int coverage) {

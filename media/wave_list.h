@@ -2,7 +2,7 @@
 #pragma once
 
 #include "assets/catalogue.h"
-#include "game/media.h"
+#include "game/services.h"
 #include "media/sound_device.h"
 #include "media/wave_decoder.h"
 

@@ -3,6 +3,11 @@
 # flags and the Debian layout, then CPack. Prints the package's path.
 #
 #   packaging/make-deb.sh
+#
+# The same sources give the same bytes whenever and wherever they are built: every file time in
+# the package is SOURCE_DATE_EPOCH, the last commit's unless set (packaging/source-date-epoch.sh),
+# and the modes do not follow the umask of the one who builds. CMAKE_BUILD_PARALLEL_LEVEL sets
+# the build's jobs (all cores unless set).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -21,13 +26,15 @@ done
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
 cxx_flags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ld_flags=$(dpkg-buildflags --get LDFLAGS)
+SOURCE_DATE_EPOCH=$(packaging/source-date-epoch.sh)
+export SOURCE_DATE_EPOCH
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DKVONDACI_DEBIAN_LAYOUT=ON \
   -DKVONDACI_BUILD_TESTS=OFF -DKVONDACI_BUILD_BENCH=OFF -DKVONDACI_BUILD_GENERATOR=OFF \
   -DKVONDACI_SANITIZE=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
   -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$ld_flags" \
   -DCMAKE_STRIP="$PWD/packaging/strip.sh"
-cmake --build "$build_dir" -j "$(nproc)" --target kvondaci
+cmake --build "$build_dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target kvondaci
 rm -f "$build_dir"/kvondaci_*.deb
 cpack --config "$build_dir/CPackConfig.cmake" -B "$build_dir" -G DEB
 ls "$PWD/$build_dir"/kvondaci_*.deb

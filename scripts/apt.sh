@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the set-up and build scripts: Debian packages installed when they are missing.
 #
 #   apt_install PACKAGE...   installs those of PACKAGE that are not installed yet, with sudo

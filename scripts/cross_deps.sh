@@ -151,6 +151,15 @@ printf '%s\n' "$key_input" >"$work/key.txt"
 say "building $toolchain libraries into $prefix ($jobs jobs, logs in $work while building)"
 started=$SECONDS
 
+# The browser downloads the code: there the libraries are optimised for size. Nothing they do
+# runs in a frame but the event poll and the mix, which -Oz does not slow measurably.
+opt_flags=(-O2)
+release_flags=()
+if [[ $toolchain == emscripten ]]; then
+  opt_flags=(-Oz)
+  release_flags=("-DCMAKE_C_FLAGS_RELEASE=-Oz -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-Oz -DNDEBUG")
+fi
+
 # Configures, builds and installs one CMake project into the stage, quietly unless it fails.
 # With $only_target set, only that target is built and nothing is installed: the caller copies.
 only_target=""
@@ -164,7 +173,7 @@ cmake_project() {
     cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain_path" -DCMAKE_INSTALL_PREFIX="$stage" \
       -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_PREFIX_PATH="$stage" -DBUILD_SHARED_LIBS=OFF \
-      -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" &&
+      -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "${release_flags[@]}" "$@" &&
       t1=$SECONDS &&
       cmake --build "$build" -j "$jobs" "${target[@]}" &&
       "${install[@]}"
@@ -190,7 +199,7 @@ build_zlib() {
   local f objects=()
   for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
     inftrees trees uncompr zutil; do
-    "$cc" -O2 -DHAVE_UNISTD_H -D_LARGEFILE64_SOURCE=1 -c "$s/$f.c" -o "$out/$f.o" &
+    "$cc" "${opt_flags[@]}" -DHAVE_UNISTD_H -D_LARGEFILE64_SOURCE=1 -c "$s/$f.c" -o "$out/$f.o" &
     objects+=("$out/$f.o")
   done
   wait
@@ -222,6 +231,17 @@ cp "${src[libjpeg-turbo]}"/{jpeglib.h,jerror.h,jmorecfg.h} "$work/build-libjpeg-
   "$stage/include/"
 cp "$work/build-libjpeg-turbo/pkgscripts/libjpeg.pc" "$stage/lib/pkgconfig/"
 
+# For the browser FreeType keeps only the modules a TrueType font with hints needs, so the
+# linker drops the other drivers (Type 1, CFF, PCF, BDF, ...), the autofitter and the glyph-name
+# tables: the build's own include directory comes before the source's, and this list with it.
+if [[ $toolchain == emscripten ]]; then
+  mkdir -p "$work/build-freetype/include/freetype/config"
+  cat >"$work/build-freetype/include/freetype/config/ftmodule.h" <<'EOF'
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+EOF
+fi
 cmake_project freetype "${src[freetype]}" \
   -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BROTLI=ON
@@ -239,6 +259,11 @@ if [[ $toolchain == emscripten ]]; then
   # 3.1.6) once the two link-only ones are answered: libc has iconv, and --no-undefined matters
   # only for a shared SDL.
   sdl_options+=(-DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY -DHAVE_LIBICONV= -DHAVE_NO_UNDEFINED=)
+  # The page draws into its canvas itself (window/presenter_web.cpp): no renderer, no OpenGL.
+  # SDL's own iconv serves the UTF-8 it converts; libc's brings 150 KB of CJK tables along.
+  # Nor power, locale, "misc" (open URL), shared objects or the file-system paths.
+  sdl_options+=(-DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_SYSTEM_ICONV=OFF
+    -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_LOADSO=OFF -DSDL_FILESYSTEM=OFF)
 fi
 cmake_project SDL2 "${src[libsdl2]}" "${sdl_options[@]}"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs each
-# for a while, on a corpus seeded from the built-in pictures and sounds and the replay scripts.
+# for a while, on a corpus seeded from the built-in pictures and sounds, the replay scripts and
+# the game's texts.
 # Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [BUILD_DIR]   (defaults 10 and build-fuzz)
 # Targets run side by side, one per processor. The corpus grows in BUILD_DIR/corpus across runs;
 # an input that breaks a target is saved as BUILD_DIR/artifacts/TARGET-crash-… (or -leak-,
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-10}
 build=${2:-build-fuzz}
 jobs=$(nproc)
-targets=(jpeg bmp wave script)
+targets=(jpeg bmp wave script utf8)
 
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
@@ -25,7 +26,7 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}" >"$build/buil
 # bytes (pattern width, height, skips, transparent, draw x, y, strength; see picture_fuzz.h).
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{jpeg,bmp,wave,script} "$build/artifacts"
+mkdir -p "$seeds"/{jpeg,bmp,wave,script,utf8} "$build/artifacts"
 picture_seed() {  # KIND FILE SETTINGS
   { cat "assets/pictures/$2"; printf "$3"; } >"$seeds/$1/$2"
 }
@@ -58,6 +59,10 @@ small_bmp() {
 { small_bmp; printf '\1\1\0\0\1\0\0\x90'; } >"$seeds/bmp/small-1x1.bmp"
 { small_bmp; printf '\2\1\1\0\0\xff\0\x40'; } >"$seeds/bmp/small-2x1-skip.bmp"
 cp tests/replay/*.script "$seeds/script/"
+# The game's own texts, and one of each length with a few malformed bytes.
+printf 'Nov\xc3\xa1 hra: Enter Ukon\xc4\x8dit: ESC \xc4\x8cas: 99' >"$seeds/utf8/texts"
+printf 'a\xc2\x80\xe2\x82\xac\xf0\x9f\x98\x80\xc0\x80\xed\xa0\x80\xf4\x90\x80\x80\x80\xe2\x82' \
+  >"$seeds/utf8/lengths"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

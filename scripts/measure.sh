@@ -16,10 +16,12 @@
 # watches; the program runs unchanged. CPU comes from /proc/PID/stat (utime + stime, in clock
 # ticks) and, finer, from the threads' schedstat run times.
 set -uo pipefail
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "$0")/../tests/e2e/harness.sh"
 
-readonly repo=$(cd "$(dirname "$0")/.." && pwd)
-readonly game_bin=$(realpath "${1:-$repo/build/window/kvondaci}")
+repo=$(cd "$(dirname "$0")/.." && pwd)
+game_bin=$(realpath "${1:-$repo/build/window/kvondaci}")
+readonly repo game_bin
 readonly kMeasureSeconds=10      # each CPU window
 readonly kSettleSeconds=1        # after a focus change: SDL reports it after a short delay
 readonly kStartSoundsSeconds=2   # the seven spawn sounds (1.4 s) are over by then
@@ -33,12 +35,7 @@ game_pid=""
 other_pid=""
 
 cleanup() {
-  for pid in "$other_pid" "$game_pid" "$xvfb_pid"; do
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
-  done
-  for pid in "$other_pid" "$game_pid" "$xvfb_pid"; do
-    [[ -n "$pid" ]] && wait "$pid" 2>/dev/null
-  done
+  stop_processes "$other_pid" "$game_pid" "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -78,10 +75,9 @@ measure_cpu() {
 
 status_kb() { awk -v k="$1:" '$1 == k {print $2}' "/proc/$game_pid/status"; }
 
-focus() { xdotool windowfocus --sync "$1"; }
-
 # ---- Run -----------------------------------------------------------------------------------
 start_xvfb_on "$work" || die "no X server"
+xvfb_pid=$!
 
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export KVONDACI_PROBE_LOG=$work/probe.log
@@ -90,16 +86,13 @@ started=$(now_ns)
 LD_PRELOAD=$probe "$game_bin" 2>"$work/game.err" &
 game_pid=$!
 
-wait_for 10 find_window || die "the game window did not appear"
+window=$(wait_for 10 find_window) || die "the game window did not appear"
 focus "$window" || die "cannot give the game window the focus"
 wait_for 5 grep -q '^frame ' "$work/probe.log" || die "no frame was presented"
 
 # The audio path: presses on the wall, each from silence.
-info=$(xwininfo -id "$window")
-origin_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-origin_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
 read -r click_x click_y <<<"$kClickAt"
-xdotool mousemove "$((origin_x + click_x))" "$((origin_y + click_y))"
+pointer_at "$window" "$click_x" "$click_y"
 sleep "$kStartSoundsSeconds"
 : >"$work/clicks"
 for ((k = 0; k < kPresses; ++k)); do
@@ -116,8 +109,7 @@ rss_focused=$(status_kb VmRSS)
 
 xmessage -geometry +700+500 "another window" &
 other_pid=$!
-find_other() { other=$(xdotool search --class '^Xmessage$' 2>/dev/null | head -n1); [[ -n "$other" ]]; }
-wait_for 10 find_other || die "the other window did not appear"
+other=$(wait_for 10 find_window xmessage) || die "the other window did not appear"
 focus "$other" || die "cannot give the other window the focus"
 sleep "$kSettleSeconds"
 read -r unfocused_ticks unfocused_ns <<<"$(measure_cpu)"

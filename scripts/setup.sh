@@ -11,11 +11,13 @@ packages=(
   weston libdecor-0-plugin-1-cairo
   clang libclang-rt-14-dev
   dpkg-dev lintian
+  shellcheck clang-format
 )
 
-# The asset generator is built only on request; its extra packages come with --generator.
+# The asset generator is built only on request; its extra packages come with --generator
+# (fontTools cuts the text font down to the game's glyphs).
 if [[ "${1:-}" == "--generator" ]]; then
-  packages+=(libcairo2-dev fonts-liberation2)
+  packages+=(libcairo2-dev fonts-liberation2 python3-fonttools)
 fi
 
 source "$(dirname "$0")/apt.sh"

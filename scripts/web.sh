@@ -6,8 +6,10 @@
 #
 #   scripts/web.sh            build
 #   scripts/web.sh --serve    build, then serve the page on http://127.0.0.1:8613/
-#   scripts/web.sh --test     build, then the replay checks under node and the browser test
-#                             (NATIVE_REPLAY=path/to/kvondaci-replay also compares with it)
+#   scripts/web.sh --test     build, then the replay checks under node and every browser test,
+#                             tests/web/*_test.mjs, one at a time (the cost test measures)
+#                             (NATIVE_REPLAY=path/to/kvondaci-replay also compares with it, and
+#                             times the frame step against kvondaci-frame-time beside it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -16,7 +18,7 @@ mode=build
 case "${1:-}" in
   "") ;;
   --serve) mode=serve ;;
-  --test) mode=test ;;
+  --test) mode="test" ;;
   *)
     echo "usage: $0 [--serve|--test]" >&2
     exit 2
@@ -29,7 +31,7 @@ say() { echo "web: $*" >&2; }
 # npm comes with some builds of nodejs; Debian's own npm package is installed only when it
 # does not.
 source "$repo/scripts/apt.sh"
-packages=(emscripten nodejs chromium cmake ninja-build pkg-config python3)
+packages=(emscripten nodejs chromium cmake ninja-build pkg-config python3 gzip brotli)
 command -v npm >/dev/null || packages+=(npm)
 apt_install "${packages[@]}"
 
@@ -52,8 +54,13 @@ case "$mode" in
     ;;
   test)
     bash tests/web/replay_check.sh "$build_dir/tools/kvondaci-replay.js" "${NATIVE_REPLAY:-}"
+    # The frame step's cost under node against the native build beside the native replay tool.
+    native_frame_time=$(dirname "${NATIVE_REPLAY:-.}")/kvondaci-frame-time
+    if [[ -n ${NATIVE_REPLAY:-} && -x $native_frame_time ]]; then
+      bash tests/web/frame_time.sh "$build_dir/tools/kvondaci-frame-time.js" "$native_frame_time"
+    fi
     (cd tests/web && npm ci --no-audit --no-fund >&2)
     KVONDACI_WEB_DIR=$build_dir/web KVONDACI_NODE_REPLAY=$build_dir/tools/kvondaci-replay.js \
-      node --test tests/web/browser_test.mjs
+      node --test --test-concurrency=1 tests/web/*_test.mjs
     ;;
 esac

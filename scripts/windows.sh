@@ -52,52 +52,8 @@ mv "$build.configure.log" "$build/configure.log"
 cmake --build "$build" -j "$jobs"
 say "built $build/kvondaci.exe, kvondaci-replay.exe, kvondaci_tests.exe ($((SECONDS - started)) s)"
 
-# The zip: the program, the read-me in Windows' line ends, and the licences of everything linked
-# in, taken from the very sources that were built (their versions are in the prefix's key).
-source_tree() {
-  local package=$1 version
-  version=$(sed -n "s/^$package //p" "$prefix/kvondaci-deps-key.txt")
-  [[ -n $version ]] || { echo "$0: $package is not in $prefix/kvondaci-deps-key.txt" >&2; exit 1; }
-  echo "$(dirname "$prefix")/src/${package}_${version#*:}/tree"
-}
-licences=(
-  "Kvondaci.txt=$repo/window/data/LICENCE-windows.txt"
-  "LiberationSans-OFL.txt=$repo/assets/font/OFL.txt"
-  "SDL2.txt=$(source_tree libsdl2)/LICENSE.txt"
-  "SDL2_mixer.txt=$(source_tree libsdl2-mixer)/LICENSE.txt"
-  "SDL2_ttf.txt=$(source_tree libsdl2-ttf)/LICENSE.txt"
-  "FreeType-FTL.txt=$(source_tree freetype)/docs/FTL.TXT"
-  "libjpeg-turbo.md=$(source_tree libjpeg-turbo)/LICENSE.md"
-  "libjpeg-turbo-IJG.txt=$(source_tree libjpeg-turbo)/README.ijg"
-  "zlib.txt=$(source_tree zlib)/LICENSE"
-  "MinGW-w64-runtime.txt=/usr/share/doc/mingw-w64-x86-64-dev/copyright"
-  "GCC-runtime.txt=/usr/share/doc/gcc-mingw-w64-base/copyright"
-)
-python3 - "$build/kvondaci-windows.zip" "$build/kvondaci.exe" "$repo/window/data/README-windows.txt" \
-  "${licences[@]}" <<'PYTHON'
-import os, sys, zipfile
-target, exe, readme, *licences = sys.argv[1:]
-# A fixed time stamp: the same build gives the same zip.
-stamp = (2026, 1, 1, 0, 0, 0)
-def add(z, name, data):
-    info = zipfile.ZipInfo(name, stamp)
-    info.compress_type = zipfile.ZIP_DEFLATED
-    info.external_attr = 0o644 << 16
-    z.writestr(info, data, compresslevel=9)
-def text(path):
-    data = open(path, "rb").read().replace(b"\r\n", b"\n")
-    return data.replace(b"\n", b"\r\n")
-partial = target + ".part"
-with zipfile.ZipFile(partial, "w") as z:
-    add(z, "Kvondaci/kvondaci.exe", open(exe, "rb").read())
-    add(z, "Kvondaci/README.txt", text(readme))
-    for entry in licences:
-        name, path = entry.split("=", 1)
-        if not os.path.isfile(path):
-            sys.exit("windows.sh: no licence file %s" % path)
-        add(z, "Kvondaci/licences/" + name, text(path))
-os.replace(partial, target)
-PYTHON
+# The zip: the program, the read-me and the licences of everything linked in.
+python3 "$repo/packaging/make-windows-zip.py" "$build"
 say "packed $build/kvondaci-windows.zip ($(stat -c %s "$build/kvondaci-windows.zip") bytes)"
 
 if ((run_tests)); then

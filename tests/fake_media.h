@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/game_window.h"
+#include "tests/stand_ins.h"
 
 #include <map>
 #include <memory>
@@ -159,21 +160,11 @@ class FakeWaveList final : public TWaveList {
   std::map<std::string, std::unique_ptr<FakeWave>> items_;
 };
 
-class FakePlatform final : public TPlatform {
- public:
-  void ShowCursor(bool show) override { cursorCounter += show ? 1 : -1; }
-  TPoint CursorPos() override { return cursor; }
-  void Terminate() override { terminated = true; }
-  TPoint cursor;
-  int cursorCounter = 0;
-  bool terminated = false;
-};
-
 // A game window over the fakes, with the creation sequence run.
 struct FakeGame {
   Log log;
   TGameState state;
-  FakePlatform platform;
+  StubPlatform platform;
   FakeDrawArea* draw = nullptr;
   FakeImageList* images = nullptr;
   std::unique_ptr<TGameWindow> window;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The layers keep to their folders: game/ includes nothing but game/ and the standard library;
 # media/ never names SDL's video, window, render or event calls; nothing below window/ includes
-# it. Prints each breach with its file and line.
+# it. The tests mirror them: every unit test file lies in the folder of the layer it tests, one
+# named after a source file beside that file's layer, and each is built. UTF-8 is decoded in
+# media/utf8.cpp alone. Prints each breach with its file and line.
 #
 #   layout_test.sh SOURCE_DIR
 set -uo pipefail
@@ -28,5 +30,60 @@ while IFS= read -r line; do
   breach "a lower layer includes window/: $line"
 done < <(grep -HnE '#[[:space:]]*include[[:space:]]+"window/' game/* media/* assets/*.h assets/*.cpp tools/*.h tools/*.cpp)
 
-((status == 0)) && echo "layout: game/, media/ and window/ keep to their folders"
+# The tests' folders: tests/L/ holds the tests of L/, for L one of these.
+test_layers=(game assets media tools window)
+is_layer() {
+  local l
+  for l in "${test_layers[@]}"; do [[ $1 == "$l" ]] && return 0; done
+  return 1
+}
+
+while IFS= read -r file; do
+  rel=${file#tests/}
+  layer=${rel%%/*}
+  if [[ $rel != */* ]] || ! is_layer "$layer" || [[ ${rel#*/} == */* ]]; then
+    breach "a unit test outside the layers' folders (tests/game/, tests/media/, ...): $file"
+    continue
+  fi
+  # Named after a source file: it lies in that file's layer.
+  name=$(basename "$file" _test.cpp)
+  homes=()
+  for l in "${test_layers[@]}"; do
+    [[ -e $l/$name.cpp || -e $l/$name.h ]] && homes+=("$l")
+  done
+  if ((${#homes[@]} > 0)) && [[ " ${homes[*]} " != *" $layer "* ]]; then
+    breach "$file tests ${homes[*]}/$name, so it belongs in tests/${homes[0]}/"
+  fi
+  grep -q "^[[:space:]]*$rel\b" tests/CMakeLists.txt ||
+    breach "$file is not built: tests/CMakeLists.txt does not list $rel"
+done < <(find tests -name '*_test.cpp' -not -path 'tests/e2e/*' -not -path 'tests/web/*' \
+  -not -path 'tests/windows/*' -not -path 'tests/fuzz/*' | sort)
+
+# A test includes no layer above the one it tests: the game's tests only game/, the lower
+# layers' neither window/ nor tools/, and window/ and tools/ not each other.
+layers_above() {
+  case $1 in
+  game) echo 'assets|media|tools|window' ;;
+  assets | media) echo 'tools|window' ;;
+  tools) echo 'window' ;;
+  window) echo 'tools' ;;
+  esac
+}
+for layer in "${test_layers[@]}"; do
+  [[ -d tests/$layer ]] || continue
+  while IFS= read -r line; do
+    breach "tests/$layer/ includes a layer above $layer/: $line"
+  done < <(grep -HnE "#[[:space:]]*include[[:space:]]+\"($(layers_above "$layer"))/" \
+    tests/"$layer"/*.cpp tests/"$layer"/*.h 2>/dev/null)
+done
+
+# One UTF-8 decoder: nowhere else are lead and continuation bytes told apart by their top bits,
+# nor a replacement character made.
+while IFS= read -r line; do
+  breach "UTF-8 decoded outside media/utf8.cpp: $line"
+done < <(grep -rHniE '&[[:space:]]*0x(C0|E0|F0|F8)\b|0xFFFD' --include='*.cpp' --include='*.h' \
+  --include='*.c' --include='*.js' --include='*.mjs' game media window tools assets bench tests web |
+  grep -vE '^media/utf8\.(cpp|h):' | grep -v '^[^:]*:[0-9]*:[[:space:]]*//')
+
+((status == 0)) && echo "layout: the layers and their tests keep to their folders; UTF-8 is decoded in one place"
 exit $status

@@ -13,7 +13,7 @@ class HeadlessGame::CountingPresenter final : public Presenter {
 };
 
 HeadlessGame::HeadlessGame() : presenter_(std::make_unique<CountingPresenter>()) {
-  auto sound = std::make_unique<SilentSoundDevice>(/*record=*/true);
+  auto sound = std::make_unique<RecordingSoundDevice>();
   sound_ = sound.get();
   AssembledGame game = AssembleGame(state_, platform_, std::move(sound), presenter_.get());
   window_ = std::move(game.Window);

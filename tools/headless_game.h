@@ -58,7 +58,7 @@ class HeadlessGame {
   TGameState state_;
   HeadlessPlatform platform_;
   MediaParts parts_;
-  SilentSoundDevice* sound_ = nullptr;
+  RecordingSoundDevice* sound_ = nullptr;
   std::unique_ptr<CountingPresenter> presenter_;
   std::unique_ptr<TGameWindow> window_;
   std::int64_t ticks_ = 0;

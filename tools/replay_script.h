@@ -1,7 +1,7 @@
 // The replay script: one command a line, read and checked whole before anything runs.
 #pragma once
 
-#include "game/media.h"
+#include "game/services.h"
 
 #include <cstdint>
 #include <stdexcept>

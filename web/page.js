@@ -1,6 +1,7 @@
 // The page around the game: the scene scaled by whole steps, the start and play-again overlay
-// whose gesture starts a fresh program (so its sounds may play), focus and visibility passed to
-// the game as SDL focus events, taps turned into aim-then-shoot, and the page's error box.
+// whose gesture lets a program made ready behind it run (so its sounds may play), focus and
+// visibility passed to the game as SDL focus events, taps turned into aim-then-shoot, and the
+// page's error box.
 "use strict";
 
 (() => {
@@ -24,12 +25,16 @@
   // What the page and its test can see of the running game.
   const page = {
     instance: null,     // the running program, null before the first start and after the end
+    held: null,         // the program made ready for the next gesture, its clock held
     sessions: 0,        // programs started so far
     frames: 0,          // frames drawn by the running program
     frameTimes: [],     // performance.now() of each of its first frames
     captureFrames: 0,   // the test asks for copies of this many first frames
     captured: [],       // ImageData of the first frames, at scale 1
     firstFrameAt: null, // performance.now() of the first frame of the first program
+    readyAt: null,      // performance.now() when the first program was ready, its picture shown
+    gestureAt: null,    // performance.now() of the gesture that started the running program
+    firstFrameAfterGestureMs: null, // from that gesture to its first frame
     scale: 1,
     errorsShown: 0,
     state() {
@@ -87,7 +92,10 @@
   window.addEventListener("error", (e) => showError("Kvondáci", String(e.message || e.error)));
   window.addEventListener("unhandledrejection", (e) => showError("Kvondáci", String(e.reason)));
 
-  // The program's code is fetched and compiled once; every session instantiates it afresh.
+  // The program's code is fetched and compiled once; every session instantiates it afresh. The
+  // next program is made ready while the page waits for the player: instantiated, its start-up
+  // run (pictures and sounds decoded, the game assembled, its first picture on the canvas) with
+  // its clock held, so the gesture only lets the clock run and the sounds play.
   const script = document.createElement("script");
   script.src = `${program}.js`;
   const factoryReady = new Promise((resolve, reject) => {
@@ -104,6 +112,7 @@
     page.frames += 1;
     const now = performance.now();
     if (page.firstFrameAt === null) page.firstFrameAt = now;
+    if (page.firstFrameAfterGestureMs === null) page.firstFrameAfterGestureMs = now - page.gestureAt;
     if (page.frameTimes.length < kMaxFrameTimes) page.frameTimes.push(now);
     if (page.captured.length < page.captureFrames) {
       page.captured.push(canvas.getContext("2d").getImageData(0, 0, kSceneWidth, kSceneHeight));
@@ -111,31 +120,35 @@
     while (frameWaiters.length) frameWaiters.shift()();
   }
 
-  // The program has closed: its last frame stays, dimmed, under the play-again overlay. The
-  // copy is taken now, while the canvas still holds it: SDL empties the canvas at shut-down.
-  function onEnd() {
+  // The running program has closed: its last frame stays, dimmed, under the play-again
+  // overlay, and the next program is made ready behind it. The copy is taken now, while the
+  // canvas still holds it: SDL empties the canvas at shut-down.
+  function onEnd(session) {
+    session.ended = true;
+    if (session !== running) return;  // a program that ended in its start-up: start() says so
     lastFrame.getContext("2d").drawImage(canvas, 0, 0);
     lastFrame.hidden = false;
+    running = null;
     page.instance = null;
     overlayText.textContent = kAgainText;
     overlay.hidden = false;
+    prepare();
   }
 
-  let starting = false;
-  async function start() {
-    if (starting || page.instance) return;
-    starting = true;
-    overlay.hidden = true;
-    try {
+  // A session: one program, from its instantiation (held) to its end.
+  let next = null;     // the session made ready (or being made ready) for the next gesture
+  let running = null;  // the session whose clock runs
+  function prepare() {
+    if (next) return next;
+    const session = { instance: null, ended: false, ready: null };
+    next = session;
+    session.ready = (async () => {
       const [module] = await Promise.all([compiled, factoryReady]);
-      page.frames = 0;
-      page.frameTimes = [];
-      page.captured = [];
-      page.sessions += 1;
-      const instance = await window.KvondaciProgram({
+      session.instance = await window.KvondaciProgram({
         canvas,
         onFrame,
-        onEnd,
+        onEnd: () => onEnd(session),
+        onReady: () => { if (page.readyAt === null) page.readyAt = performance.now(); },
         showError,
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
@@ -144,9 +157,48 @@
           return {};
         },
       });
-      // main has run: the program is live unless it ended at once.
-      if (!lastFrame.hidden && overlay.hidden) lastFrame.hidden = true;
-      if (overlay.hidden) page.instance = instance;
+      // main has run: the program is ready and held, unless its start-up ended it.
+      if (!session.ended && next === session) page.held = session.instance;
+      return session;
+    })();
+    session.ready.catch(() => { if (next === session) next = null; });
+    return session;
+  }
+
+  // Within the player's gesture, so the browser lets it play.
+  function resumeAudio(instance) {
+    const context = instance && instance.SDL2 && instance.SDL2.audioContext;
+    if (context && context.state !== "running") context.resume();
+  }
+
+  let starting = false;
+  // `gestureAt`: the event's time, on the clock of performance.now().
+  async function start(gestureAt) {
+    if (starting || running) return;
+    starting = true;
+    overlay.hidden = true;
+    const session = prepare();
+    resumeAudio(session.instance);
+    try {
+      await session.ready;
+      next = null;
+      page.held = null;
+      if (session.ended) {
+        overlayText.textContent = kAgainText;
+        overlay.hidden = false;
+        return;
+      }
+      page.frames = 0;
+      page.frameTimes = [];
+      page.captured = [];
+      page.sessions += 1;
+      page.gestureAt = gestureAt;
+      page.firstFrameAfterGestureMs = null;
+      running = session;
+      page.instance = session.instance;
+      lastFrame.hidden = true;
+      resumeAudio(session.instance);
+      session.instance._kvondaci_release();
       canvas.focus({ preventScroll: true });
     } catch (e) {
       showError("Kvondáci", kLoadFailedText + e.message);
@@ -155,15 +207,16 @@
       starting = false;
     }
   }
+  prepare();
 
   // The first click or key on the overlay starts the program; that gesture lets its sounds play,
   // and it reaches no program, so it is not a shot.
-  overlay.addEventListener("click", (e) => { e.preventDefault(); start(); });
+  overlay.addEventListener("click", (e) => { e.preventDefault(); start(e.timeStamp); });
   window.addEventListener("keydown", (e) => {
     if (overlay.hidden) return;
     e.preventDefault();
     e.stopImmediatePropagation();
-    start();
+    start(e.timeStamp);
   }, true);
 
   // SDL reports window focus itself; a hidden page is, for the game, a page without the focus.

@@ -6,11 +6,11 @@
 #include "window/error_box.h"
 #include "window/icon.h"
 #include "window/input.h"
+#include "window/window_placement.h"
 #include "window/window_system.h"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -27,12 +27,6 @@ constexpr const char* kCaption = "Kvondáci";
 constexpr const char* kWindowClass = "kvondaci";
 constexpr int kWindowLeft = 194;
 constexpr int kWindowTop = 108;
-constexpr const char* kTraceStartupVariable = "KVONDACI_TRACE_STARTUP";
-constexpr const char* kGdkScaleVariable = "GDK_SCALE";
-constexpr const char* kXftDpi = "Xft.dpi";
-
-// Taken while the program's statics are built, before main runs.
-const auto kProcessStart = std::chrono::steady_clock::now();
 
 void ConfigureSdl() {
   PrepareWindowSystem(kWindowClass);
@@ -57,39 +51,6 @@ bool OnlyAnInvisibleDisplay() {
   return asked == nullptr || std::string_view(asked).find(driver) == std::string_view::npos;
 }
 
-// Drawable size over window size: how many physical pixels one window coordinate holds.
-int PixelRatioOf(SDL_Window* window) {
-  int width = 0, pixels = 0;
-  SDL_GetWindowSize(window, &width, nullptr);
-  SDL_GetWindowSizeInPixels(window, &pixels, nullptr);
-  return width > 0 && pixels >= width ? pixels / width : 1;
-}
-
-// The usable part of the window's display, in window coordinates; nothing when SDL cannot tell.
-std::optional<SDL_Rect> UsableBoundsOf(SDL_Window* window) {
-  SDL_Rect usable{};
-  const int display = SDL_GetWindowDisplayIndex(window);
-  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return std::nullopt;
-  return usable;
-}
-
-DesktopScaleInputs DesktopOf(SDL_Window* window, const std::optional<std::string>& xftDpi) {
-  DesktopScaleInputs desktop;
-  desktop.PixelRatio = PixelRatioOf(window);
-  // The desktop's X11 scale and the window's DPI count where window coordinates are the screen's
-  // own pixels.
-  if (desktop.PixelRatio == 1) {
-    desktop.WindowDpi = WindowDpi(window);
-    if (xftDpi) desktop.XftDpi = *xftDpi;
-    if (const char* gdk = std::getenv(kGdkScaleVariable)) desktop.GdkScale = gdk;
-  }
-  if (const std::optional<SDL_Rect> usable = UsableBoundsOf(window)) {
-    desktop.UsableWidth = usable->w;
-    desktop.UsableHeight = usable->h;
-  }
-  return desktop;
-}
-
 // Events the game never uses: not queued, so they do not wake the loop.
 void IgnoreUnusedEvents() {
   for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
@@ -101,10 +62,7 @@ void IgnoreUnusedEvents() {
 }  // namespace
 
 Application::Application(std::string title, GameCatalogue catalogue)
-    : title_(std::move(title)), catalogue_(catalogue), position_{kWindowLeft, kWindowTop} {
-  const char* trace = std::getenv(kTraceStartupVariable);
-  traceStartup_ = trace != nullptr && *trace != '\0';
-}
+    : title_(std::move(title)), catalogue_(catalogue), position_{kWindowLeft, kWindowTop} {}
 
 Application::~Application() = default;
 
@@ -124,13 +82,29 @@ void Application::ShowError(const char* message) {
 
 int Application::Run() {
   if (!StartUp()) return EXIT_FAILURE;
-  // 7. The loop, until the window has closed.
   EventLoop();
   ShutDown();
   return EXIT_SUCCESS;
 }
 
+// The start-up order: the display, the sound device, the window object with its components (not
+// yet shown), the creation event, then the first show, which starts the drawing device.
 bool Application::StartUp() {
+  if (!OpenDisplay()) return false;
+  // Without a sound device the game is silent for the whole run.
+  std::unique_ptr<SoundDevice> sound = OpenMixerOrSilent();
+  if (!CreateGameWindow()) return false;
+  if (!AssembleComponents(std::move(sound))) return false;
+  RaiseCreation();
+  // A window that nothing can draw into and that never appears ends the program at once.
+  if (!ShowGameWindow()) {
+    ShutDown();
+    return false;
+  }
+  return true;
+}
+
+bool Application::OpenDisplay() {
   ConfigureSdl();
   if (!video_.Start()) {
     std::fprintf(stderr, "%s: cannot open the display: %s\n", title_.c_str(), SDL_GetError());
@@ -142,30 +116,6 @@ bool Application::StartUp() {
     return false;
   }
   IgnoreUnusedEvents();
-  // 1. The sound device; without one the game is silent for the whole run.
-  std::unique_ptr<SoundDevice> sound = OpenMixerOrSilent();
-  // 2. The window object with its components, not yet shown.
-  if (!CreateGameWindow()) return false;
-  try {
-    AssembledGame game = AssembleGame(state_, platform_, std::move(sound), nullptr, catalogue_);
-    game_ = std::move(game.Window);
-    parts_ = game.Parts;
-    // 3. The timer runs from here on; no tick comes before the loop.
-    const TDrawTimer& settings = game_->DrawTimer();
-    timer_.emplace(SDL_GetTicks64, static_cast<std::uint32_t>(std::max(settings.Interval, 0)));
-    if (settings.Enabled) timer_->Start();
-  } catch (const std::exception& e) {
-    ShowError(e.what());
-    return false;
-  }
-  // 4. The creation event: cursor hidden, the first game with its seven spawn sounds.
-  Guarded([this] { game_->FormCreate(); });
-  // 5.-6. The first show, which starts the drawing device.
-  // A window that nothing can draw into and that never appears ends the program at once.
-  if (!ShowGameWindow()) {
-    ShutDown();
-    return false;
-  }
   return true;
 }
 
@@ -187,43 +137,40 @@ bool Application::CreateGameWindow() {
   return true;
 }
 
-// Where window coordinates are physical pixels (X11), the window grows to 613 s × 360 s and its
-// designed position with it, kept on the usable part of the screen; a compositor that scales
-// (Wayland) keeps the window at 613 × 360 of its own units and gives the physical pixels.
-void Application::ScaleToDesktop() {
-  // The inputs view this text: it lives to the end of the function.
-  const std::optional<std::string> xftDpi = DesktopResource(window_.get(), kXftDpi);
-  const DesktopScaleInputs desktop = DesktopOf(window_.get(), xftDpi);
-  scale_ = {DesktopScale(desktop), desktop.PixelRatio};
-  platform_.SetScale(scale_);
-  if (scale_.PixelRatio != 1 || scale_.Scale == 1) return;
-  const int width = scale_.ToWindow(kSurfaceWidth);
-  const int height = scale_.ToWindow(kSurfaceHeight);
-  SDL_SetWindowSize(window_.get(), width, height);
-  const std::optional<SDL_Rect> usable = UsableBoundsOf(window_.get());
-  if (!usable) return;
-  // The frame counts where the window system knows it before the window is shown (Windows; on
-  // X11 the window manager tells it only once the window is mapped).
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) {
-    top = left = bottom = right = 0;
+// The five components over the catalogue and the sound device, and the game window over them.
+// The timer runs from here on; no tick comes before the loop.
+bool Application::AssembleComponents(std::unique_ptr<SoundDevice> sound) {
+  try {
+    AssembledGame game = AssembleGame(state_, platform_, std::move(sound), nullptr, catalogue_);
+    game_ = std::move(game.Window);
+    parts_ = game.Parts;
+    const TDrawTimer& settings = game_->DrawTimer();
+    timer_.emplace(SDL_GetTicks64, static_cast<std::uint32_t>(std::max(settings.Interval, 0)));
+    if (settings.Enabled) timer_->Start();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return false;
   }
-  position_ = {
-      KeptWithin(scale_.ToWindow(kWindowLeft), width + left + right, usable->x, usable->w),
-      KeptWithin(scale_.ToWindow(kWindowTop), height + top + bottom, usable->y, usable->h)};
-  SDL_SetWindowPosition(window_.get(), position_.x, position_.y);
+  return true;
 }
 
-// A compositor's scale can change once the window is on a display (or moves to another): the
-// scene then follows the new number of physical pixels per window coordinate. Where the window
-// has a DPI of its own (Windows), the window system has sized the window for a new DPI: the
-// scene follows that DPI's scale.
+// The creation event: cursor hidden, the first game with its seven spawn sounds.
+void Application::RaiseCreation() {
+  Guarded([this] { game_->FormCreate(); });
+}
+
+void Application::ScaleToDesktop() {
+  const WindowPlacement placement = kvondaci::ScaleToDesktop(window_.get(), position_);
+  scale_ = placement.Scale;
+  position_ = placement.Position;
+  platform_.SetScale(scale_);
+}
+
 void Application::FollowPixelRatio() {
-  if (!window_ || (PixelRatioOf(window_.get()) == scale_.PixelRatio && !WindowDpi(window_.get()))) {
-    return;
-  }
-  const DesktopScaleInputs desktop = DesktopOf(window_.get(), std::nullopt);
-  scale_ = {DesktopScale(desktop), desktop.PixelRatio};
+  if (!window_) return;
+  const std::optional<SceneScale> scale = kvondaci::FollowPixelRatio(window_.get(), scale_);
+  if (!scale) return;
+  scale_ = *scale;
   platform_.SetScale(scale_);
   if (presenter_) presenter_->SetScale(scale_.Scale);
 }
@@ -271,7 +218,7 @@ bool Application::ShowGameWindow() {
 // On failure every frame fails its can-draw test, and input still reaches the handlers.
 std::optional<std::string> Application::StartDrawingDevice() {
   try {
-    presenter_ = std::make_unique<RendererPresenter>(window_.get(), scale_.Scale);
+    presenter_ = MakePresenter(window_.get(), scale_.Scale);
     parts_.Draw->Initialize(presenter_.get());
     return std::nullopt;
   } catch (const std::exception& e) {
@@ -342,7 +289,7 @@ void Application::OnWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
   case SDL_WINDOWEVENT_FOCUS_GAINED:
     // The time away is neither lag nor made up: the next tick comes one interval from now.
-    if (settings.Enabled && !timer_->Running()) timer_->Start();
+    if (settings.Enabled && !timer_->Running() && !clockHeld_) timer_->Start();
     parts_.Sound->SetHeard(true);
     break;
   case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -365,6 +312,16 @@ void Application::OnWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
+void Application::HoldClock(bool held) {
+  clockHeld_ = held;
+  parts_.Sound->SetPaused(held);
+  if (held) {
+    timer_->Stop();
+  } else if (game_->DrawTimer().Enabled && !timer_->Running()) {
+    timer_->Start();
+  }
+}
+
 void Application::OnMouseDown(const SDL_MouseButtonEvent& event) {
   const std::optional<MousePress> press =
       PressOf(event, SDL_GetModState(), SDL_GetMouseState(nullptr, nullptr), scale_);
@@ -380,24 +337,22 @@ void Application::KeyPress(std::optional<char> key) {
 void Application::Tick(int lagCount) {
   const std::uint64_t framesBefore = presenter_ ? presenter_->FramesPresented() : 0;
   Guarded([&] { game_->DrawTimerTimer(lagCount); });
-  if (traceStartup_ && presenter_ && presenter_->FramesPresented() > framesBefore) {
-    traceStartup_ = false;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - kProcessStart);
-    std::fprintf(stderr, "%s: first frame presented %lld ms after start (%s, scale %d)\n",
-                 title_.c_str(), static_cast<long long>(ms.count()), presenter_->Way(),
-                 scale_.Scale);
+  if (trace_.Waiting() && presenter_ && presenter_->FramesPresented() > framesBefore) {
+    trace_.FirstFramePresented(title_, presenter_->Way(), scale_.Scale);
   }
 }
 
 // The window is hidden and destroyed, the drawing device stopped with it; then the components
 // go, the drawing area first, then the sound device and the rest in reverse creation order.
+// Safe after a start-up that stopped half-way, and a second time.
 void Application::ShutDown() {
-  SDL_HideWindow(window_.get());
-  if (parts_.Draw->Initialized()) parts_.Draw->Finalize();
+  if (window_) SDL_HideWindow(window_.get());
+  if (parts_.Draw != nullptr && parts_.Draw->Initialized()) parts_.Draw->Finalize();
   presenter_.reset();
   platform_.SetWindow(nullptr);
   window_.reset();
+  // The parts belong to the game window and go with it.
+  parts_ = {};
   game_.reset();
 }
 

@@ -10,6 +10,7 @@
 #include "window/platform.h"
 #include "window/presenter.h"
 #include "window/sdl_video.h"
+#include "window/startup_trace.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,12 +42,22 @@ class Application {
   bool Ended() const { return platform_.Terminated(); }
   void ShutDown();
   const TGameState& State() const { return state_; }
+  // Held, the clock stands still as without the focus, and the focus does not start it; let go,
+  // it starts as at the end of start-up. The page holds a program made ready before the
+  // player's gesture.
+  void HoldClock(bool held);
 
  private:
+  // The start-up steps, in their order.
+  bool OpenDisplay();
   bool CreateGameWindow();
+  bool AssembleComponents(std::unique_ptr<SoundDevice> sound);
+  void RaiseCreation();
+  bool ShowGameWindow();
+
+  // The scale of the desktop, when the window is made and whenever the compositor changes it.
   void ScaleToDesktop();
   void FollowPixelRatio();
-  bool ShowGameWindow();
   std::optional<std::string> StartDrawingDevice();
   void EventLoop();
   void WaitForEventOrTick();
@@ -68,14 +79,15 @@ class Application {
   SdlPlatform platform_;
   MediaParts parts_;
   WindowPtr window_;
-  std::unique_ptr<RendererPresenter> presenter_;
+  std::unique_ptr<WindowPresenter> presenter_;
   std::unique_ptr<TGameWindow> game_;
   std::optional<FrameTimer> timer_;
   SceneScale scale_;
   // The designed position of the frame's outer corner, scaled with the window on X11.
   SDL_Point position_;
   bool shown_ = false;
-  bool traceStartup_ = false;
+  bool clockHeld_ = false;
+  StartupTrace trace_;
 };
 
 }  // namespace kvondaci

@@ -1,6 +1,7 @@
 // Error texts and the error box.
 #include "window/error_box.h"
 
+#include "media/utf8.h"
 #include "window/window_system.h"
 
 #include <array>
@@ -15,7 +16,6 @@ constexpr char kFullStop = '.';
 // Z:\games\kvondaci.exe, with forward slashes, or with both.
 constexpr std::string_view kFolderSeparators = "/\\";
 
-constexpr bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // Events taken off SDL's queue at a time.
@@ -67,9 +67,8 @@ std::string ApplicationTitle(std::string_view programPath) {
   name = name.substr(0, name.find(kFullStop));
   std::string title(name);
   // The first character may be several bytes of UTF-8; it keeps its case as a whole.
-  std::size_t i = title.empty() ? 0 : 1;
-  while (i < title.size() && IsUtf8Continuation(static_cast<unsigned char>(title[i])))
-    ++i;
+  std::size_t i = 0;
+  if (!title.empty()) NextCodePoint(title, i);
   for (; i < title.size(); ++i)
     title[i] = AsciiLower(title[i]);
   return title;

@@ -3,7 +3,7 @@
 // one byte are typed characters.
 #pragma once
 
-#include "game/media.h"
+#include "game/services.h"
 #include "window/display_scale.h"
 
 #include <SDL.h>

@@ -1,8 +1,11 @@
 // The browser's main loop over Application::Step: each pass handles what has come and runs the
 // tick if one is due, and the next pass is timed for when the following tick is due, so the
-// page sleeps between ticks instead of polling.
+// page sleeps between ticks instead of polling. The program starts held: start-up runs while
+// the page waits for the player, and the gesture (kvondaci_release) only starts the clock and
+// the loop, so the first tick comes one interval after it, as in a program started then.
 #include "window/main_loop_web.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,19 +28,26 @@ std::unique_ptr<Application> program;
 // clang-format off
 EM_JS(void, TellPageFrame, (), { if (Module["onFrame"]) Module["onFrame"](); });
 EM_JS(void, TellPageEnd, (), { if (Module["onEnd"]) Module["onEnd"](); });
+EM_JS(void, TellPageReady, (), { if (Module["onReady"]) Module["onReady"](); });
 // clang-format on
+
+bool released = false;
+
+// True when the program has ended and is gone.
+bool EndIfClosed() {
+  if (!program->Ended()) return false;
+  TellPageEnd();
+  if (released) emscripten_cancel_main_loop();
+  program->ShutDown();
+  program.reset();
+  return true;
+}
 
 void Pass() {
   // The browser counts the delay before the next pass from this pass's start.
   const double passStart = emscripten_get_now();
   const bool ticked = program->Step();
-  if (program->Ended()) {
-    TellPageEnd();
-    emscripten_cancel_main_loop();
-    program->ShutDown();
-    program.reset();
-    return;
-  }
+  if (EndIfClosed()) return;
   if (ticked) TellPageFrame();
   const std::uint64_t wait = std::min(program->TimeToNextTick().value_or(kIdlePassMs), kIdlePassMs);
   const double spent = std::ceil(emscripten_get_now() - passStart);
@@ -53,12 +63,29 @@ int RunInBrowser(std::unique_ptr<Application> application) {
     return EXIT_FAILURE;
   }
   program = std::move(application);
-  emscripten_set_main_loop(Pass, 0, 0);
-  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
+  program->HoldClock(true);
+  // The canvas shows the program's first, black picture at once, as an uncovered window is
+  // painted again; that and what else start-up left waiting is handled now. No tick comes
+  // while held.
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&exposed);
+  program->Step();
+  if (!EndIfClosed()) TellPageReady();
   return EXIT_SUCCESS;
 }
 
 }  // namespace kvondaci
+
+// The player's gesture: the clock runs from now, and the loop with it.
+extern "C" EMSCRIPTEN_KEEPALIVE void kvondaci_release() {
+  if (!kvondaci::program || kvondaci::released) return;
+  kvondaci::released = true;
+  kvondaci::program->HoldClock(false);
+  emscripten_set_main_loop(kvondaci::Pass, 0, 0);
+  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
+}
 
 // The page reads the game's state for its own checks (score, time, cursor, shot marks, walkers'
 // hit rectangles) as JSON, valid until the next call.

@@ -8,9 +8,11 @@
 
 namespace kvondaci {
 
-// Starts `application` and returns at once; the browser then runs it until the window closes.
-// The page hears of every drawn frame (Module.onFrame) and of the end (Module.onEnd, called
-// while the last frame is still on the canvas).
+// Starts `application` up and returns at once, its clock held: the page hears that it is ready
+// (Module.onReady, its first picture on the canvas) and lets it go with the player's gesture
+// (kvondaci_release); the browser then runs it until the window closes. The page hears of every
+// drawn frame (Module.onFrame) and of the end (Module.onEnd, called while the last frame is
+// still on the canvas).
 int RunInBrowser(std::unique_ptr<Application> application);
 
 }  // namespace kvondaci

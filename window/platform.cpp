@@ -1,4 +1,4 @@
-// The platform calls over SDL, with the window system asked directly for the pointer where it can be.
+// The platform calls over SDL, asking the window system itself for the pointer where it can.
 #include "window/platform.h"
 
 #include "window/window_system.h"

@@ -2,7 +2,7 @@
 // coordinates and the request to terminate.
 #pragma once
 
-#include "game/media.h"
+#include "game/services.h"
 #include "window/display_scale.h"
 
 #include <SDL.h>

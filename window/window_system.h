@@ -1,10 +1,12 @@
-// What differs between window systems and SDL does not cover, one file per platform chosen by
-// the build (window_system_x11.cpp on Linux). On X11: the window's class, a frame with a caption
-// and no minimise or maximise button, a fresh pointer position, and calm about SDL's own wake-up
-// messages at the end. Under another window system of the same platform each call does nothing.
+// What differs between platforms and SDL does not cover, one file per platform chosen by the
+// build: window_system_linux.cpp, window_system_windows.cpp, window_system_web.cpp. On Linux: the
+// X11 window's class, a frame with a caption and no minimise or maximise button, a fresh pointer
+// position and the desktop's resources asked of the X server, calm about SDL's own wake-up
+// messages at the end, whether Wayland shows a window before its first picture, and whether the
+// machine has a GPU. A call that has nothing to do on a window system does nothing there.
 #pragma once
 
-#include "game/media.h"
+#include "game/geometry.h"
 
 #include <SDL.h>
 #include <optional>

@@ -13,6 +13,7 @@
 # (Xft.dpi 192 on a 16-bit screen: s = 2 through a conversion of the pixels).
 # Each run starts its own Xvfb on a free display and leaves nothing behind on any path.
 set -uo pipefail
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 readonly game_bin=$1
@@ -20,8 +21,6 @@ readonly mode=$2
 readonly kTimeLimit=40
 readonly kSceneWidth=613
 readonly kSceneHeight=360
-readonly kCrosshairHotSpot=17  # the crosshair is drawn at the cursor minus 17
-readonly kRedDotFirst=18       # its 2 × 2 red dot lies at picture pixels 18 and 19
 readonly kMarkSize=7           # a shot mark: a black 7 × 7 disc whose top-left is the cursor
 readonly kParking=(560 300)    # scene position where the pointer waits
 
@@ -41,13 +40,12 @@ case "$mode" in
   *) echo "FAIL: unknown mode $mode" >&2; exit 1 ;;
 esac
 
-readonly deadline=$((SECONDS + kTimeLimit))
+limit_waits "$kTimeLimit"
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
 
 cleanup() {
-  local pid
   stop_processes "$game_pid" "$xvfb_pid"
   rm -rf "$work"
 }
@@ -56,11 +54,8 @@ trap 'exit 2' INT TERM
 
 fail() {
   echo "FAIL ($mode): $*" >&2
-  if [[ -n "${DISPLAY:-}" && -n "$xvfb_pid" ]]; then
-    local shot="${TMPDIR:-/tmp}/kvondaci-e2e-desktop-$mode-failure.png"
-    timeout 10 import -window root "$shot" 2>/dev/null && echo "--- the screen at the failure: $shot" >&2
-  fi
-  [[ -s "$work/game.err" ]] && { echo "--- the game's standard error:" >&2; cat "$work/game.err" >&2; }
+  save_failure_screen "kvondaci-e2e-desktop-$mode-failure" "$xvfb_pid"
+  show_log "the game's standard error" "$work/game.err"
   exit 1
 }
 
@@ -74,6 +69,7 @@ done
 # The server keeps the resource database when its last client (xrdb) leaves: the harness starts
 # it with -noreset.
 start_xvfb_on "$work" "${screen}x${depth}" || fail "no X server"
+xvfb_pid=$!
 if [[ -n "$resources" ]]; then
   printf '%s\n' "$resources" | xrdb -nocpp -merge || fail "xrdb could not set $resources"
 fi
@@ -91,33 +87,20 @@ fi
 KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
 game_pid=$!
 
-wait_for 15 find_window || fail "no window of class kvondaci appeared"
-info=$(xwininfo -id "$window")
-origin_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-origin_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-width=$(sed -n 's/^ *Width: *//p' <<<"$info")
-height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+window=$(wait_for 15 find_window) || fail "no window of class kvondaci appeared"
+read -r origin_x origin_y width height < <(window_geometry "$window")
 ((width == kSceneWidth * scale && height == kSceneHeight * scale)) ||
   fail "client area is ${width}x${height}, not $((kSceneWidth * scale))x$((kSceneHeight * scale))"
 ((origin_x == left && origin_y == top)) ||
   fail "window opened at ($origin_x, $origin_y), not ($left, $top)"
 note "client area ${width}x${height} at ($origin_x, $origin_y) for scale $scale"
-timeout 10 xdotool windowfocus --sync "$window" || fail "cannot give the window the focus"
+focus "$window" || fail "cannot give the window the focus"
 
 # RRGGBB of the scene pixel (x, y): the top-left physical pixel of its block, or with $3 = 1
 # the bottom-right one.
-pixel() {
-  local corner=$(( ${3:-0} * (scale - 1) ))
-  import -window root -crop "1x1+$((origin_x + $1 * scale + corner))+$((origin_y + $2 * scale + corner))" \
-    -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
-}
-
-# The pointer at a physical offset from the client origin.
-pointer_at() { xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"; }
-
-is_red_dot_at() {
-  local x=$(($1 - kCrosshairHotSpot + kRedDotFirst)) y=$(($2 - kCrosshairHotSpot + kRedDotFirst))
-  [[ $(pixel "$x" "$y") == FF0000 && $(pixel $((x + 1)) $((y + 1)) 1) == FF0000 ]]
+scene_pixel() {
+  local corner=$((${3:-0} * (scale - 1)))
+  pixel "$window" $(($1 * scale + corner)) $(($2 * scale + corner))
 }
 
 # The scene shows, and every scene pixel is one block: one sample of each block, enlarged again,
@@ -135,7 +118,7 @@ blocks_are_whole() {
 
 # The crosshair on the wall, where the scene is still: a block test over it and the moving
 # walkers; three shots, since a frame may change between the two reads of one shot.
-pointer_at $((200 * scale + scale - 1)) $((60 * scale))
+pointer_at "$window" $((200 * scale + scale - 1)) $((60 * scale))
 sleep 0.3
 wait_for 15 blocks_are_whole || fail "the window shows no scene, or not in whole ${scale}x${scale} blocks"
 cp "$work/shot.png" "${TMPDIR:-/tmp}/kvondaci-e2e-desktop-$mode.png" 2>/dev/null
@@ -149,8 +132,8 @@ note "the scene shows, every scene pixel one ${scale}x${scale} block (${way:-way
 for spot in "200 150 0" "201 151 $((scale - 1))" "-1 -1 $((scale - 1))"; do
   read -r sx sy inside <<<"$spot"
   px=$((sx * scale + inside)) py=$((sy * scale + inside))
-  pointer_at "$px" "$py"
-  wait_for 3 is_red_dot_at "$sx" "$sy" ||
+  pointer_at "$window" "$px" "$py"
+  wait_for 3 is_red_dot_at "$window" "$sx" "$sy" "$scale" ||
     fail "pointer at ($px, $py): the crosshair's red dot is not at scene ($sx, $sy) + 1"
 done
 note "the crosshair's shot point is the pointer divided by $scale, rounded down"
@@ -158,28 +141,24 @@ note "the crosshair's shot point is the pointer divided by $scale, rounded down"
 # A shot at scene (290, 40), the spot the scale-1 run shoots at with the left button: its mark
 # covers scene pixels 290 to 296 on row 43 and is centred on (293, 43).
 readonly shot_x=290 shot_y=40
-pointer_at $((kParking[0] * scale)) $((kParking[1] * scale))
+pointer_at "$window" $((kParking[0] * scale)) $((kParking[1] * scale))
 sleep 0.2
 centre_x=$((shot_x + kMarkSize / 2)) centre_y=$((shot_y + kMarkSize / 2))
-[[ $(pixel $centre_x $centre_y) != 000000 ]] || fail "the spot was black before the shot"
-pointer_at $((shot_x * scale + scale - 1)) $((shot_y * scale + scale - 1))
+[[ $(scene_pixel $centre_x $centre_y) != 000000 ]] || fail "the spot was black before the shot"
+pointer_at "$window" $((shot_x * scale + scale - 1)) $((shot_y * scale + scale - 1))
 sleep 0.3
 xdotool click 1
-pointer_at $((kParking[0] * scale)) $((kParking[1] * scale))
+pointer_at "$window" $((kParking[0] * scale)) $((kParking[1] * scale))
 mark_is_there() {
   local x
   for x in $shot_x $centre_x $((shot_x + kMarkSize - 1)); do
-    [[ $(pixel "$x" $centre_y) == 000000 && $(pixel "$x" $centre_y 1) == 000000 ]] || return 1
+    [[ $(scene_pixel "$x" $centre_y) == 000000 && $(scene_pixel "$x" $centre_y 1) == 000000 ]] || return 1
   done
 }
 wait_for 3 mark_is_there || fail "no shot mark at scene ($shot_x, $shot_y) to ($((shot_x + kMarkSize - 1)), $centre_y)"
 note "a click leaves its mark at scene ($shot_x, $shot_y), as at scale 1"
 
 xdotool key Escape
-game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
-wait_for 10 game_exited || fail "Esc did not end the program"
-wait "$game_pid"
-rc=$?
+expect_exit "$game_pid" 10 0 "after Esc"
 game_pid=""
-((rc == 0)) || fail "exit code $rc after Esc"
 note "Esc ends the program with exit code 0"

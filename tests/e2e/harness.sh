@@ -1,54 +1,133 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the real program under an X server of their own (the
 # end-to-end tests, the package and Windows tests, measure.sh): starting Xvfb on a display no
-# one else holds, waiting for a check, and stopping what was started.
+# one else holds, waiting for a check, reading windows and pixels, and stopping what was started.
 #
+# The helpers print what they find (a window, a geometry, a colour, a checksum) or answer by
+# their exit status; none sets a variable of the script. One that starts a process leaves its pid
+# in $!, as a command started with & does. Coordinates are a window's client coordinates (a
+# point may lie outside the window), read from the screen, so whatever covers the window shows.
+#
+# Processes
 #   start_xvfb_on WORK_DIR [SCREEN [XVFB_OPTION...]]   SCREEN defaults to 1024x768x24
 #       Xvfb picks a free display itself and reports it through -displayfd, so parallel runs on
 #       a shared machine never clash. -noreset: without it the server resets whenever its last
 #       client leaves (an xset or xdotool run before the game starts), and a program that
-#       connects during the reset finds no display. Sets xvfb_pid and exports DISPLAY; returns 1 when Xvfb is
-#       missing or gives no display within 10 s.
+#       connects during the reset finds no display. Exports DISPLAY; the server's pid is in $!.
+#       Returns 1, with the server stopped, when Xvfb is missing or gives no display within 10 s.
+#   start_watchdog SECONDS LABEL XVFB_PID
+#       5 s past SECONDS, a run still going is ended: "FAIL (LABEL): over SECONDS s", the X
+#       server stopped (which ends every X client the script is waiting on) and the script sent
+#       TERM. Its pid is in $!; kill it when the run ends.
+#   limit_waits SECONDS
+#       From now on no wait_for waits past SECONDS from now: the run's own limit, below CTest's.
 #   wait_for SECONDS COMMAND...
-#       Runs COMMAND every 0.1 s until it succeeds, for up to SECONDS, never past $deadline
-#       (SECONDS's clock) when the caller set one; returns 1 when it never did.
-#   find_window [CLASS]
-#       The first visible window whose X11 class is CLASS (a regular expression, kvondaci unless
-#       given) into $window; false while there is none.
-#   read_geometry
-#       The client area of $window on the screen: origin_x, origin_y, width, height.
-#   pixel X Y
-#       RRGGBB of the screen pixel at the client point (X, Y) of $window.
+#       Runs COMMAND every 0.1 s until it succeeds, for up to SECONDS; returns 1 when it never
+#       did. What COMMAND prints comes through: id=$(wait_for 15 find_window).
+#   has_ended PID
+#       True once PID no longer runs.
+#   expect_exit PID SECONDS CODE WHAT
+#       PID, a child of this shell, ends within SECONDS with exit code CODE; otherwise the
+#       script's own fail is called with what happened, WHAT ("after Esc") at its end.
 #   stop_processes PID...
 #       Signals every PID at once; whatever has not ended two seconds later is killed. Empty
 #       PIDs are skipped.
+#
+# Windows and the screen
+#   find_window [CLASS]
+#       Prints the first visible window whose X11 class is CLASS (a regular expression, kvondaci
+#       unless given); false while there is none.
+#   window_geometry WINDOW
+#       Prints "LEFT TOP WIDTH HEIGHT": the client area on the screen. WINDOW may be root.
+#   focus WINDOW
+#   pointer_at WINDOW X Y
+#   pixel WINDOW X Y
+#       Prints RRGGBB of the screen pixel at (X, Y).
+#   area_sum WINDOW LEFT TOP WIDTH HEIGHT
+#       Prints a checksum of that rectangle of the screen.
+#   area_is SUM WINDOW LEFT TOP WIDTH HEIGHT, area_differs_from SUM WINDOW LEFT TOP WIDTH HEIGHT
+#   is_black WINDOW X Y
+#   is_red_dot_at WINDOW X Y [SCALE]
+#       The crosshair of a pointer at scene point (X, Y) shows: its 2 × 2 red dot one pixel right
+#       of and below it. On a screen where a scene pixel is a SCALE × SCALE block (1 unless
+#       given) the client point is the scene point times SCALE; the first pixel of the dot is
+#       read at the top left of its block, the last at the bottom right.
+#   crosshair_follows WINDOW SECONDS "X Y"...
+#       The pointer goes to each client point in turn, and the crosshair's red dot shows there
+#       within SECONDS; prints the first point where it did not and returns 1.
+#   time_text_changes WINDOW SECONDS
+#       The time text ("Čas: NN") changes within SECONDS: the frames run.
+#   error_box_title PROGRAM_FILE
+#       Prints the error boxes' title: the program file's name without its folder, cut before
+#       its first ".", every letter after the first in lower case.
+#   audible_bytes FILE
+#       Prints how many bytes of a raw sound capture are not zero.
+#
+# When a run fails
+#   save_failure_screen NAME XVFB_PID
+#       While that server runs: the screen into ${TMPDIR:-/tmp}/NAME.png, named on standard error.
+#   show_log TITLE FILE
+#       FILE on standard error under "--- TITLE:", when it is not empty.
+
+readonly kCrosshairHotSpot=17          # the crosshair is drawn at the pointer minus 17
+readonly kRedDotFirst=18               # its 2 × 2 red dot lies at picture pixels 18 and 19
+readonly kTimeTextArea=(5 340 80 20)   # left top width height of "Čas: NN"
+harness_wait_until=""
 
 start_xvfb_on() {
-  local work=$1 screen=${2:-1024x768x24}
+  local work=$1 screen=${2:-1024x768x24} pid display
   shift $(($# < 2 ? $# : 2))
   command -v Xvfb >/dev/null || { echo "Xvfb is not installed (scripts/setup.sh installs it)" >&2; return 1; }
   : >"$work/display"
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
+  pid=$!
   local until_s=$((SECONDS + 10))
   until [[ -s "$work/display" ]]; do
-    if ((SECONDS >= until_s)) || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    if ((SECONDS >= until_s)) || ! kill -0 "$pid" 2>/dev/null; then
       echo "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")" >&2
+      stop_processes "$pid"
       return 1
     fi
     sleep 0.05
   done
-  export DISPLAY=":$(head -n1 "$work/display")"
+  display=$(head -n1 "$work/display")
+  export DISPLAY=":$display"
 }
+
+start_watchdog() {
+  local limit=$1 label=$2 xvfb=$3
+  (
+    trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+    sleep $((limit + 5)) &
+    nap=$!
+    wait "$nap" || exit 0
+    echo "FAIL ($label): over $limit s" >&2
+    kill "$xvfb" 2>/dev/null
+    kill -TERM $$
+  ) &
+}
+
+limit_waits() { harness_wait_until=$((SECONDS + $1)); }
 
 wait_for() {
   local limit=$1
   shift
   local until_s=$((SECONDS + limit))
-  [[ -n "${deadline:-}" ]] && ((until_s > deadline)) && until_s=$deadline
+  [[ -n "$harness_wait_until" ]] && ((until_s > harness_wait_until)) && until_s=$harness_wait_until
   until "$@"; do
     ((SECONDS < until_s)) || return 1
     sleep 0.1
   done
+}
+
+has_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+expect_exit() {
+  local pid=$1 limit=$2 code=$3 what=$4 rc
+  wait_for "$limit" has_ended "$pid" || fail "the program did not end within $limit s $what"
+  wait "$pid"
+  rc=$?
+  ((rc == code)) || fail "exit code $rc $what, not $code"
 }
 
 stop_processes() {
@@ -69,20 +148,89 @@ stop_processes() {
 }
 
 find_window() {
-  window=$(xdotool search --onlyvisible --classname "^${1:-kvondaci}\$" 2>/dev/null | head -n1)
-  [[ -n "$window" ]]
+  local id
+  id=$(xdotool search --onlyvisible --classname "^${1:-kvondaci}\$" 2>/dev/null | head -n1)
+  [[ -n "$id" ]] && echo "$id"
 }
 
-read_geometry() {
-  local info
-  info=$(xwininfo -id "$window")
-  origin_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  origin_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  width=$(sed -n 's/^ *Width: *//p' <<<"$info")
-  height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+window_geometry() {
+  local which=(-id "$1")
+  [[ $1 == root ]] && which=(-root)
+  xwininfo "${which[@]}" 2>/dev/null | awk '
+    /Absolute upper-left X:/ { x = $NF }
+    /Absolute upper-left Y:/ { y = $NF }
+    /^ *Width:/ { w = $NF }
+    /^ *Height:/ { h = $NF }
+    END { if (h == "") exit 1; print x, y, w, h }'
+}
+
+focus() { timeout 10 xdotool windowfocus --sync "$1"; }
+
+pointer_at() {
+  local left top
+  read -r left top _ < <(window_geometry "$1") || return 1
+  xdotool mousemove "$((left + $2))" "$((top + $3))"
 }
 
 pixel() {
-  import -window root -crop "1x1+$((origin_x + $1))+$((origin_y + $2))" -depth 8 txt:- |
+  local left top
+  read -r left top _ < <(window_geometry "$1") || return 1
+  import -window root -crop "1x1+$((left + $2))+$((top + $3))" -depth 8 txt:- |
     sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
+}
+
+area_sum() {
+  local left top
+  read -r left top _ < <(window_geometry "$1") || return 1
+  import -window root -crop "$4x$5+$((left + $2))+$((top + $3))" ppm:- | md5sum | cut -d' ' -f1
+}
+
+area_is() { [[ $(area_sum "${@:2}") == "$1" ]]; }
+area_differs_from() { [[ $(area_sum "${@:2}") != "$1" ]]; }
+
+is_black() { [[ $(pixel "$@") == 000000 ]]; }
+
+is_red_dot_at() {
+  local window=$1 scale=${4:-1}
+  local x=$(($2 - kCrosshairHotSpot + kRedDotFirst)) y=$(($3 - kCrosshairHotSpot + kRedDotFirst))
+  [[ $(pixel "$window" $((x * scale)) $((y * scale))) == FF0000 &&
+    $(pixel "$window" $(((x + 2) * scale - 1)) $(((y + 2) * scale - 1))) == FF0000 ]]
+}
+
+crosshair_follows() {
+  local window=$1 limit=$2 spot x y
+  shift 2
+  for spot in "$@"; do
+    read -r x y <<<"$spot"
+    pointer_at "$window" "$x" "$y"
+    wait_for "$limit" is_red_dot_at "$window" "$x" "$y" || { echo "$spot"; return 1; }
+  done
+}
+
+time_text_changes() {
+  local before
+  before=$(area_sum "$1" "${kTimeTextArea[@]}")
+  wait_for "$2" area_differs_from "$before" "$1" "${kTimeTextArea[@]}"
+}
+
+error_box_title() {
+  local name=${1##*/}
+  name=${name%%.*}
+  local rest=${name:1}
+  echo "${name:0:1}${rest,,}"
+}
+
+audible_bytes() { tr -d '\000' <"$1" | wc -c; }
+
+save_failure_screen() {
+  local shot="${TMPDIR:-/tmp}/$1.png"
+  [[ -n "${DISPLAY:-}" && -n "$2" ]] && kill -0 "$2" 2>/dev/null || return 0
+  timeout 10 import -window root "$shot" 2>/dev/null && echo "--- the screen at the failure: $shot" >&2
+  return 0
+}
+
+show_log() {
+  [[ -s "$2" ]] || return 0
+  echo "--- $1:" >&2
+  cat "$2" >&2
 }

@@ -11,6 +11,7 @@
 # apart by their values.
 # Each run starts its own Xvfb on a free display and leaves nothing behind on any path.
 set -uo pipefail
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 readonly game_bin=$1
@@ -34,14 +35,14 @@ readonly kLoneShotMinDb=-3
 readonly kGapSeconds=0.5
 readonly kSilentBelow=0.0001
 
-readonly deadline=$((SECONDS + kTimeLimit))
+limit_waits "$kTimeLimit"
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
 watchdog_pid=""
+window=""
 
 cleanup() {
-  local pid
   [[ -n "$watchdog_pid" ]] && kill "$watchdog_pid" 2>/dev/null
   stop_processes "$game_pid" "$xvfb_pid"
   rm -rf "$work"
@@ -61,31 +62,21 @@ note() { echo "ok (mix): $*"; }
 
 start_xvfb() {
   start_xvfb_on "$work" || fail "no X server"
+  xvfb_pid=$!
   # A step that blocks past the limit ends the run: the display goes, and every X client with it.
-  (
-    trap 'kill "$nap" 2>/dev/null; exit 0' TERM
-    sleep $((kTimeLimit + 5)) &
-    nap=$!
-    wait "$nap" || exit 0
-    echo "FAIL (mix): over ${kTimeLimit} s" >&2
-    kill "$xvfb_pid" 2>/dev/null
-    kill -TERM $$
-  ) &
+  start_watchdog "$kTimeLimit" mix "$xvfb_pid"
   watchdog_pid=$!
   if ! xset r on || ! xset r rate "$kKeyRepeatDelayMs" "$kKeyRepeatRate"; then
     fail "cannot set the key repeat"
   fi
 }
 
-focus() { timeout 10 xdotool windowfocus --sync "$1"; }
-
-game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
-
 # One xdotool run for all the shots, so that they come a frame apart and not a process start
 # apart: left to right across the street, zig-zagging over its rows. Each is a press and a
 # release: xdotool's click waits 100 ms after each.
 shots_across_street() {
-  local args=() k x y
+  local origin_x origin_y args=() k x y
+  read -r origin_x origin_y _ < <(window_geometry "$window")
   for ((k = 0; k < kShots; ++k)); do
     x=$((kStreetLeft + (kStreetRight - kStreetLeft) * k / (kShots - 1)))
     y=$(((kStreetBottom - kStreetTop) * (k % 10) / 10))
@@ -101,26 +92,22 @@ play() {
   local started=$SECONDS
   "$game_bin" 2>"$work/game.err" &
   game_pid=$!
-  wait_for 15 find_window || fail "no window of class kvondaci appeared"
-  read_geometry
+  window=$(wait_for 15 find_window) || fail "no window of class kvondaci appeared"
   focus "$window" || fail "cannot give the window the focus"
-  xdotool mousemove "$((origin_x + kWall[0]))" "$((origin_y + kWall[1]))"
+  pointer_at "$window" "${kWall[@]}"
   xdotool keydown Return
   sleep "$kHoldSeconds"
   xdotool keyup Return
   shots_across_street
   note "Enter held ${kHoldSeconds} s, then $kShots shots a frame apart"
   sleep "$kSettleSeconds"
-  xdotool mousemove "$((origin_x + kWall[0]))" "$((origin_y + kWall[1]))"
+  pointer_at "$window" "${kWall[@]}"
   sleep 0.2
   xdotool click 1
   sleep 1
   xdotool key Escape
-  wait_for 10 game_exited || fail "Esc did not end the program"
-  wait "$game_pid"
-  local rc=$?
+  expect_exit "$game_pid" 10 0 "after Esc"
   game_pid=""
-  ((rc == 0)) || fail "exit code $rc after Esc"
   ((SECONDS - started < kTimeLimit)) || fail "the run took too long"
 }
 

@@ -15,6 +15,7 @@
 # takes the other window that has the focus while the clock must stand still.
 # Exit code 77 (skipped) when weston or its X11 backend is not installed.
 set -uo pipefail
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 readonly game_bin=$1
@@ -24,9 +25,6 @@ readonly kTimeLimit=50
 readonly kSceneWidth=613
 readonly kSceneHeight=360
 readonly kBackground="#204060"          # weston's background, set in its configuration below
-readonly kCrosshairHotSpot=17            # the crosshair is drawn at the cursor minus 17
-readonly kRedDotFirst=18                 # its 2 × 2 red dot lies at picture pixels 18 and 19
-readonly kTimeText="80x20+5+340"        # "Čas: NN"
 readonly kSecondOutputLeft=700           # where screen1's X window is moved, beside screen0
 
 if ! command -v weston >/dev/null ||
@@ -35,7 +33,7 @@ if ! command -v weston >/dev/null ||
   exit 77
 fi
 
-readonly deadline=$((SECONDS + kTimeLimit))
+limit_waits "$kTimeLimit"
 work=$(mktemp -d)
 xvfb_pid=""
 weston_pid=""
@@ -43,7 +41,6 @@ game_pid=""
 other_pid=""
 
 cleanup() {
-  local pid
   stop_processes "$other_pid" "$game_pid" "$weston_pid" "$xvfb_pid"
   rm -rf "$work"
 }
@@ -52,14 +49,9 @@ trap 'exit 2' INT TERM
 
 fail() {
   echo "FAIL (wayland $mode): $*" >&2
-  if [[ -n "${DISPLAY:-}" && -n "$xvfb_pid" ]]; then
-    local shot="${TMPDIR:-/tmp}/kvondaci-e2e-wayland-failure.png"
-    import -window root "$shot" 2>/dev/null && echo "--- the X screen at the failure: $shot" >&2
-  fi
-  local log
-  for log in game.err weston.log; do
-    [[ -s "$work/$log" ]] && { echo "--- $log:" >&2; tail -n 30 "$work/$log" >&2; }
-  done
+  save_failure_screen kvondaci-e2e-wayland-failure "$xvfb_pid"
+  show_log "the game's standard error" "$work/game.err"
+  show_log "weston's log" "$work/weston.log"
   exit 1
 }
 
@@ -71,6 +63,7 @@ done
 [[ -x "$game_bin" ]] || fail "no program at $game_bin"
 
 start_xvfb_on "$work" 1400x800x24 || fail "no X server"
+xvfb_pid=$!
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
@@ -141,53 +134,30 @@ wait_for 20 scene_fills_output || fail "the scene did not appear on weston's out
 cp "$work/screen0.png" "${TMPDIR:-/tmp}/kvondaci-e2e-wayland.png" 2>/dev/null
 note "the scene fills weston's output ($(sed -n 's/.*first frame presented .*(\(.*\))/\1/p' "$work/game.err"))"
 
-pixel() {
-  import -window "$screen0" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
-    sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
-}
-is_red_dot_at() {
-  local x=$(($1 - kCrosshairHotSpot + kRedDotFirst)) y=$(($2 - kCrosshairHotSpot + kRedDotFirst))
-  [[ $(pixel "$x" "$y") == FF0000 && $(pixel $((x + 1)) $((y + 1))) == FF0000 ]]
-}
-for spot in "100 60" "300 250"; do
-  # shellcheck disable=SC2086
-  xdotool mousemove $spot
-  # shellcheck disable=SC2086
-  wait_for 5 is_red_dot_at $spot || fail "the crosshair's red dot is not at pointer ($spot) + 1"
-done
+spot=$(crosshair_follows "$screen0" 5 "100 60" "300 250") ||
+  fail "the crosshair's red dot is not at pointer ($spot) + 1"
 note "the crosshair follows the pointer"
 
-area_sum() { import -window "$screen0" -crop "$1" ppm:- 2>/dev/null | md5sum | cut -d' ' -f1; }
-area_differs_from() { [[ $(area_sum "$2") != "$1" ]]; }
-time_text_changes() {
-  local before
-  before=$(area_sum $kTimeText)
-  wait_for 3 area_differs_from "$before" $kTimeText
-}
-time_text_changes || fail "the time text did not change while the game had the focus"
+time_text_changes "$screen0" 3 || fail "the time text did not change while the game had the focus"
 
 # Another client on the second output takes the keyboard focus as it is mapped.
 xdotool mousemove $((kSecondOutputLeft + 300)) 180
 env -u DISPLAY WAYLAND_DISPLAY="$socket" weston-flower >/dev/null 2>&1 &
 other_pid=$!
 sleep 1.5 # mapped, focused, and SDL's focus change has come through
-whole="${kSceneWidth}x${kSceneHeight}+0+0"
-before=$(area_sum "$whole")
+whole=(0 0 "$kSceneWidth" "$kSceneHeight")
+before=$(area_sum "$screen0" "${whole[@]}")
 sleep 1.2
-[[ $(area_sum "$whole") == "$before" ]] || fail "the scene went on while another window had the focus"
+area_is "$before" "$screen0" "${whole[@]}" || fail "the scene went on while another window had the focus"
 kill "$other_pid"
 wait "$other_pid" 2>/dev/null
 other_pid=""
 # With the other window gone, weston gives the focus back to the game.
 xdotool mousemove 560 300
-time_text_changes || fail "the time text did not go on after the focus came back"
+time_text_changes "$screen0" 3 || fail "the time text did not go on after the focus came back"
 note "the clock stands still while another window has the focus and goes on when it comes back"
 
 xdotool key Escape
-game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
-wait_for 10 game_exited || fail "Esc did not end the program"
-wait "$game_pid"
-rc=$?
+expect_exit "$game_pid" 10 0 "after Esc"
 game_pid=""
-((rc == 0)) || fail "exit code $rc after Esc"
 note "Esc ends the program with exit code 0"

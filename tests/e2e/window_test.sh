@@ -11,6 +11,7 @@
 # The error box needs the X server's core fonts (xfonts-base).
 # Each run starts its own Xvfb on a free display and leaves nothing behind on any path.
 set -uo pipefail
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 readonly game_bin=$1
@@ -21,31 +22,22 @@ readonly kClientWidth=613
 readonly kClientHeight=360
 readonly kWindowLeft=194
 readonly kWindowTop=108
-readonly kCrosshairHotSpot=17     # the crosshair is drawn at the cursor minus 17
-readonly kRedDotFirst=18          # its 2 × 2 red dot lies at picture pixels 18 and 19
-readonly kTimeText="5 340 80 20"  # left top width height of "Čas: NN"
 readonly kParking=(560 300)       # where the pointer waits, away from every spot looked at
+box_title=$(error_box_title "$game_bin")
+readonly box_title
 
-# The error boxes' title: the program file's name without its folder, cut before its first ".",
-# every letter after the first in lower case.
-box_title=${game_bin##*/}
-box_title=${box_title%%.*}
-rest=${box_title:1}
-readonly box_title="${box_title:0:1}${rest,,}"
-unset rest
-
-readonly deadline=$((SECONDS + kTimeLimit))
+limit_waits "$kTimeLimit"
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
 other_pid=""
 watchdog_pid=""
+window=""
 
 # Everything is signalled at once; whatever has not ended two seconds later is killed. A game
 # held in its error box leaves only when its display goes (the box is a process of its own and
 # goes with it too).
 cleanup() {
-  local pid
   [[ -n "$watchdog_pid" ]] && kill "$watchdog_pid" 2>/dev/null
   stop_processes "$other_pid" "$game_pid" "$xvfb_pid"
   rm -rf "$work"
@@ -55,14 +47,8 @@ trap 'exit 2' INT TERM
 
 fail() {
   echo "FAIL ($mode): $*" >&2
-  if [[ -n "${DISPLAY:-}" && -n "$xvfb_pid" ]]; then
-    local shot="${TMPDIR:-/tmp}/kvondaci-e2e-$mode-failure.png"
-    import -window root "$shot" 2>/dev/null && echo "--- the screen at the failure: $shot" >&2
-  fi
-  if [[ -s "$work/game.err" ]]; then
-    echo "--- the game's standard error:" >&2
-    cat "$work/game.err" >&2
-  fi
+  save_failure_screen "kvondaci-e2e-$mode-failure" "$xvfb_pid"
+  show_log "the game's standard error" "$work/game.err"
   exit 1
 }
 
@@ -71,21 +57,9 @@ note() { echo "ok ($mode): $*"; }
 # $1: bits per pixel of the screen, 24 unless given.
 start_xvfb() {
   start_xvfb_on "$work" "1024x768x${1:-24}" || fail "no X server"
-  start_watchdog
-}
-
-# A step that blocks past the run's limit (an X server that stopped answering) ends the run: the
-# display goes first, which ends every X client the script is waiting on.
-start_watchdog() {
-  (
-    trap 'kill "$nap" 2>/dev/null; exit 0' TERM
-    sleep $((kTimeLimit + 5)) &
-    nap=$!
-    wait "$nap" || exit 0
-    echo "FAIL ($mode): over ${kTimeLimit} s" >&2
-    kill "$xvfb_pid" 2>/dev/null
-    kill -TERM $$
-  ) &
+  xvfb_pid=$!
+  # A step that blocks past the run's limit (an X server that stopped answering) ends the run.
+  start_watchdog "$kTimeLimit" "$mode" "$xvfb_pid"
   watchdog_pid=$!
 }
 
@@ -94,57 +68,24 @@ start_game() {
   game_pid=$!
 }
 
-# A checksum of a rectangle of the client area: left top width height.
-area_sum() {
-  import -window root -crop "$3x$4+$((origin_x + $1))+$((origin_y + $2))" ppm:- | md5sum |
-    cut -d' ' -f1
-}
-
-pointer_at() { xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"; }
-
-focus() { timeout 10 xdotool windowfocus --sync "$1"; }
-
-is_red_dot_at() {
-  local x=$(($1 - kCrosshairHotSpot + kRedDotFirst)) y=$(($2 - kCrosshairHotSpot + kRedDotFirst))
-  [[ $(pixel "$x" "$y") == FF0000 && $(pixel $((x + 1)) $((y + 1))) == FF0000 ]]
-}
-
-is_black() { [[ $(pixel "$1" "$2") == 000000 ]]; }
-
-# $1: a checksum; the rest: the area.
-area_differs_from() { [[ $(area_sum "${@:2}") != "$1" ]]; }
-area_is() { [[ $(area_sum "${@:2}") == "$1" ]]; }
-
-time_text_changes() {
-  local before
-  # shellcheck disable=SC2086
-  before=$(area_sum $kTimeText)
-  # shellcheck disable=SC2086
-  wait_for 3 area_differs_from "$before" $kTimeText
-}
-
-game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
-
 # Esc ends the program with exit code 0.
 escape_ends_game() {
   focus "$window" || fail "cannot give the window the focus"
   xdotool key Escape
-  wait_for 10 game_exited || fail "Esc did not end the program"
-  wait "$game_pid"
-  local rc=$?
+  expect_exit "$game_pid" 10 0 "after Esc"
   game_pid=""
-  ((rc == 0)) || fail "exit code $rc after Esc"
   note "Esc ends the program with exit code 0"
 }
 
 open_game_window() {
   start_game
-  wait_for 15 find_window || fail "no window of class kvondaci appeared"
-  read_geometry
+  window=$(wait_for 15 find_window) || fail "no window of class kvondaci appeared"
   focus "$window" || fail "cannot give the window the focus"
 }
 
 check_window() {
+  local origin_x origin_y width height
+  read -r origin_x origin_y width height < <(window_geometry "$window")
   ((width == kClientWidth && height == kClientHeight)) ||
     fail "client area is ${width}x${height}, not ${kClientWidth}x${kClientHeight}"
   ((origin_x == kWindowLeft && origin_y == kWindowTop)) ||
@@ -162,12 +103,8 @@ check_crosshair() {
   # Inside the window, and one pixel outside it to the top left: the red dot then lies at the
   # client's corner, so the pointer's client coordinates were negative.
   local spot
-  for spot in "100 60" "300 250" "-1 -1"; do
-    # shellcheck disable=SC2086
-    pointer_at $spot
-    # shellcheck disable=SC2086
-    wait_for 3 is_red_dot_at $spot || fail "the crosshair's red dot is not at pointer ($spot) + 1"
-  done
+  spot=$(crosshair_follows "$window" 3 "100 60" "300 250" "-1 -1") ||
+    fail "the crosshair's red dot is not at pointer ($spot) + 1"
   note "crosshair follows the pointer, also outside the window"
 }
 
@@ -175,10 +112,10 @@ check_crosshair() {
 # frames before the press, and then moves off the mark so that the crosshair does not cover it.
 shoot_at() {
   local x=$1 y=$2 button=$3
-  pointer_at "$x" "$y"
+  pointer_at "$window" "$x" "$y"
   sleep 0.2
   xdotool click "$button"
-  pointer_at "${kParking[@]}"
+  pointer_at "$window" "${kParking[@]}"
 }
 
 # Left, right and middle presses each leave a shot mark: a black 7 x 7 disc whose top-left is
@@ -187,11 +124,11 @@ check_shots() {
   local button x y=40
   for button in 1 3 2; do
     x=$((250 + button * 20))
-    pointer_at "${kParking[@]}"
+    pointer_at "$window" "${kParking[@]}"
     sleep 0.2
-    ! is_black $((x + 3)) $((y + 3)) || fail "the spot ($x, $y) was black before the shot"
+    ! is_black "$window" $((x + 3)) $((y + 3)) || fail "the spot ($x, $y) was black before the shot"
     shoot_at "$x" "$y" "$button"
-    wait_for 3 is_black $((x + 3)) $((y + 3)) || fail "no shot mark after a press of button $button"
+    wait_for 3 is_black "$window" $((x + 3)) $((y + 3)) || fail "no shot mark after a press of button $button"
   done
   note "presses of the left, right and middle buttons leave shot marks"
 }
@@ -199,35 +136,35 @@ check_shots() {
 # While frames stand still, a window that covered part of the scene goes away: the last
 # finished frame is shown again in full. $1: the checksum of that frame.
 check_repaint() {
-  local frame=$1 cover_pid
+  local frame=$1 cover_pid origin_x origin_y
+  read -r origin_x origin_y _ < <(window_geometry "$window")
   xmessage -geometry "+$((origin_x + 200))+$((origin_y + 150))" "covering the scene" 2>/dev/null &
   cover_pid=$!
-  wait_for 10 area_differs_from "$frame" 0 0 $kClientWidth $kClientHeight ||
+  wait_for 10 area_differs_from "$frame" "$window" 0 0 $kClientWidth $kClientHeight ||
     fail "the covering window did not show over the scene"
   kill "$cover_pid"
   wait "$cover_pid" 2>/dev/null
-  wait_for 3 area_is "$frame" 0 0 $kClientWidth $kClientHeight ||
+  wait_for 3 area_is "$frame" "$window" 0 0 $kClientWidth $kClientHeight ||
     fail "the uncovered part of the scene was not painted again"
   note "an uncovered scene is painted again while frames stand still"
 }
 
 check_focus() {
-  time_text_changes || fail "the time text did not change while the window had the focus"
+  time_text_changes "$window" 3 || fail "the time text did not change while the window had the focus"
   xmessage -geometry +0+0 "another window" 2>/dev/null &
   other_pid=$!
   local other
-  find_other() { other=$(xdotool search --class '^Xmessage$' 2>/dev/null | head -n1); [[ -n "$other" ]]; }
-  wait_for 10 find_other || fail "the other window did not appear"
+  other=$(wait_for 10 find_window xmessage) || fail "the other window did not appear"
   focus "$other" || fail "cannot give the other window the focus"
   sleep 0.5  # SDL reports a focus change after a short delay
   local before
-  before=$(area_sum 0 0 $kClientWidth $kClientHeight)
+  before=$(area_sum "$window" 0 0 $kClientWidth $kClientHeight)
   sleep 1.2
-  [[ $(area_sum 0 0 $kClientWidth $kClientHeight) == "$before" ]] ||
+  area_is "$before" "$window" 0 0 $kClientWidth $kClientHeight ||
     fail "the scene went on while another window had the focus"
   check_repaint "$before"
   focus "$window" || fail "cannot give the window the focus back"
-  time_text_changes || fail "the time text did not go on after the focus came back"
+  time_text_changes "$window" 3 || fail "the time text did not go on after the focus came back"
   kill "$other_pid" 2>/dev/null
   wait "$other_pid" 2>/dev/null
   other_pid=""
@@ -237,18 +174,18 @@ check_focus() {
 # Enter restarts the game, and its time text then shows a first value of a game ("Čas: 99"),
 # which a restart would show again for 0.4 s. Ctrl+Enter and Alt+Enter are shortcuts, not Enter:
 # the time runs on and that value does not come back in the second after either.
-# shellcheck disable=SC2086
 check_shortcut_enter() {
   local first shortcut until_s
   xdotool key Return
   sleep 0.15
-  first=$(area_sum $kTimeText)
-  wait_for 3 area_differs_from "$first" $kTimeText || fail "the time text stood still after Enter"
+  first=$(area_sum "$window" "${kTimeTextArea[@]}")
+  wait_for 3 area_differs_from "$first" "$window" "${kTimeTextArea[@]}" ||
+    fail "the time text stood still after Enter"
   for shortcut in ctrl+Return alt+Return; do
     xdotool key "$shortcut"
     until_s=$((SECONDS + 1))
     while ((SECONDS <= until_s)); do
-      [[ $(area_sum $kTimeText) != "$first" ]] || fail "$shortcut started a new game"
+      area_differs_from "$first" "$window" "${kTimeTextArea[@]}" || fail "$shortcut started a new game"
       sleep 0.05
     done
   done
@@ -257,7 +194,7 @@ check_shortcut_enter() {
 
 check_audio() {
   local audible
-  audible=$(tr -d '\000' <"$work/audio.raw" | wc -c)
+  audible=$(audible_bytes "$work/audio.raw")
   ((audible > 1000)) || fail "the captured audio is silent ($audible non-zero bytes)"
   note "captured audio is not silent"
 }
@@ -279,9 +216,9 @@ run_no_audio() {
   start_xvfb
   export SDL_AUDIODRIVER=nonexistent
   open_game_window
-  time_text_changes || fail "the game does not run without a sound device"
+  time_text_changes "$window" 3 || fail "the game does not run without a sound device"
   shoot_at 300 40 1
-  wait_for 3 is_black 303 43 || fail "no shot mark without a sound device"
+  wait_for 3 is_black "$window" 303 43 || fail "no shot mark without a sound device"
   note "plays without a sound device"
   escape_ends_game
 }
@@ -297,18 +234,15 @@ one_error_box() { [[ $(error_boxes | wc -l) -eq 1 ]]; }
 # Presses on the game window while its error box is up, at a corner of the client area that the
 # box leaves free: none of them reaches the handler, so none shows another box after OK.
 click_beside_error_box() {
-  local info box_x box_y box_w box_h spot x y
-  info=$(xwininfo -id "$(error_boxes)")
-  box_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  box_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  box_w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-  box_h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  local box_x box_y box_w box_h origin_x origin_y spot x y
+  read -r box_x box_y box_w box_h < <(window_geometry "$(error_boxes)")
+  read -r origin_x origin_y _ < <(window_geometry "$window")
   for spot in "20 20" "590 20" "20 340" "590 340"; do
     read -r x y <<<"$spot"
     x=$((origin_x + x)) y=$((origin_y + y))
     if ((x < box_x || x >= box_x + box_w || y < box_y || y >= box_y + box_h)); then
       xdotool mousemove "$x" "$y" click --repeat 3 --delay 200 1
-      pointer_at "${kParking[@]}"
+      pointer_at "$window" "${kParking[@]}"
       note "three presses on the game window while its error box is up"
       return
     fi
@@ -323,7 +257,7 @@ run_no_renderer() {
   export SDL_AUDIODRIVER=dummy
   start_game
   wait_for 15 one_error_box || fail "no error box appeared"
-  wait_for 5 find_window || fail "no game window appeared"
+  window=$(wait_for 5 find_window) || fail "no game window appeared"
   close_error_box "when the drawing device cannot start"
   escape_ends_game
 }
@@ -349,7 +283,7 @@ run_handler_error() {
   start_xvfb
   export SDL_AUDIODRIVER=dummy
   open_game_window
-  time_text_changes || fail "the game does not run"
+  time_text_changes "$window" 3 || fail "the game does not run"
   no_error_box || fail "an error box before the press"
   shoot_at 300 40 1
   wait_for 5 one_error_box || fail "no error box after the press"
@@ -357,9 +291,9 @@ run_handler_error() {
   one_error_box || fail "more than one error box after one press"
   click_beside_error_box
   close_error_box "when a press handler fails, and the presses made while it was up dropped"
-  ! is_black 303 43 || fail "the failed shot left a mark"
+  ! is_black "$window" 303 43 || fail "the failed shot left a mark"
   focus "$window" || fail "cannot give the window the focus back"
-  time_text_changes || fail "the time text did not go on after the error box"
+  time_text_changes "$window" 3 || fail "the time text did not go on after the error box"
   note "the game goes on after the error"
   # A press after the box is a press again.
   shoot_at 300 40 1

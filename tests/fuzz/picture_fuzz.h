@@ -2,9 +2,9 @@
 // with fuzzed pattern settings, cut into patterns, and every pattern drawn three ways.
 #pragma once
 
-#include "tests/fuzz/fuzz_check.h"
 #include "media/image_list.h"
 #include "media/surface.h"
+#include "tests/fuzz/fuzz_check.h"
 
 #include <cstddef>
 #include <cstdint>

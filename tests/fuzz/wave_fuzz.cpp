@@ -1,7 +1,7 @@
 // Fuzzes the WAVE reader and the sound items: a file is parsed, made into an item over a
 // recording device and over the real mixer (converted to its format), and played.
-#include "tests/fuzz/fuzz_check.h"
 #include "media/wave_list.h"
+#include "tests/fuzz/fuzz_check.h"
 
 #include <cstdlib>
 #include <memory>
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(!wave.Samples.empty() && wave.Samples.size() % frameBytes == 0, "whole frames");
 
   const kvondaci::assets::WaveEntry entry{"fuzz", false, 0, bytes};
-  kvondaci::SilentSoundDevice recorder(/*record=*/true);
+  kvondaci::RecordingSoundDevice recorder;
   kvondaci::WaveItem recorded(entry, recorder);
   recorded.Play(false);
   recorded.Play(false);

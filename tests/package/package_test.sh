@@ -9,6 +9,7 @@
 # PACKAGE_FILE: by default the one packaging/make-deb.sh left in build-deb/. Needs root or sudo
 # (dpkg installs and removes the package), and refuses to run while kvondaci is installed.
 set -uo pipefail
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.sh"
 
 readonly kind=${1:-}
@@ -28,10 +29,7 @@ as_root=()
 ((EUID == 0)) || as_root=(sudo)
 
 cleanup() {
-  local pid
-  for pid in "$game_pid" "$xvfb_pid" "$lintian_pid"; do
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  done
+  stop_processes "$game_pid" "$xvfb_pid" "$lintian_pid"
   ((installed)) && "${as_root[@]}" dpkg -r kvondaci >/dev/null 2>&1
   rm -rf "$work"
 }
@@ -163,10 +161,10 @@ install_package() {
 }
 
 first_frame() { grep -q 'first frame presented [0-9]* ms after start' "$work/game.err"; }
-game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
 
 play() {
   start_xvfb_on "$work" || fail "no X server"
+  xvfb_pid=$!
 
   (
     export PATH=$kUserPath KVONDACI_TRACE_STARTUP=1 SDL_AUDIODRIVER=dummy
@@ -175,17 +173,11 @@ play() {
   game_pid=$!
   wait_for "$kStartLimit" first_frame || fail "no first frame within $kStartLimit s"
   local window
-  # By its class: xdotool reads the title from WM_NAME, where SDL stores it in UTF-8 under the
-  # type STRING (Latin-1), so the name it matches is not "Kvondáci".
-  window=$(timeout "$kStartLimit" xdotool search --sync --onlyvisible --classname '^kvondaci$' | head -n1)
-  [[ -n "$window" ]] || fail "no window of class kvondaci"
-  timeout 10 xdotool windowfocus --sync "$window" || fail "cannot give the window the focus"
+  window=$(wait_for "$kStartLimit" find_window) || fail "no window of class kvondaci"
+  focus "$window" || fail "cannot give the window the focus"
   xdotool key Escape
-  wait_for "$kExitLimit" game_exited || fail "Esc did not end the program"
-  wait "$game_pid"
-  local rc=$?
+  expect_exit "$game_pid" "$kExitLimit" 0 "after Esc"
   game_pid=""
-  ((rc == 0)) || fail "exit code $rc after Esc"
   note "$(sed -n 's/.*\(first frame presented [0-9]* ms after start\).*/\1/p' "$work/game.err" | head -n1); Esc ends it with 0"
 }
 

@@ -14,15 +14,16 @@
 # KVONDACI_WINE_SCREENSHOT=FILE.png keeps a picture of the window and its surroundings.
 # Its own Xvfb on a free display and its own copy of a cached Wine prefix; nothing is left behind.
 set -uo pipefail
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.sh"
 
 readonly game_exe=$1
 readonly case_name=${2:-}
+# Wine names the window's class after the program file.
 readonly wine_class=${game_exe##*/}
 readonly kTimeLimit=60
 readonly kSceneWidth=613
 readonly kSceneHeight=360
-readonly kCrosshairToRedDot=1      # the crosshair's 2 × 2 red dot: one scene pixel right and below
 readonly kMarkSize=7               # a shot mark: a black 7 × 7 disc whose top-left is the cursor
 readonly kParking=(560 300)        # scene position where the pointer waits
 readonly kSceneColoursAtLeast=1000 # a window without the scene has a handful
@@ -39,40 +40,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/windows/wine_prefix.sh
 source "$here/wine_prefix.sh"
 
-# wait_for never waits past it.
-export deadline=$((SECONDS + kTimeLimit))
+limit_waits "$kTimeLimit"
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
 window=""
 origin_x=0 origin_y=0 width=0 height=0
 
-# The program's window (Wine names its class after the program file) into $window.
-find_game_window() {
-  window=$(xdotool search --onlyvisible --classname "^${wine_class//./\\.}\$" 2>/dev/null | head -n1)
-  [[ -n $window ]]
-}
-
-# The window's client area on the screen.
-read_client_area() {
-  local info
-  info=$(xwininfo -id "$window")
-  origin_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  origin_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  width=$(sed -n 's/^ *Width: *//p' <<<"$info")
-  height=$(sed -n 's/^ *Height: *//p' <<<"$info")
-}
-
-# RRGGBB of the screen pixel at the client point (X, Y).
-client_pixel() {
-  import -window root -crop "1x1+$((origin_x + $1))+$((origin_y + $2))" -depth 8 txt:- |
-    sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
-}
-
 cleanup() {
   [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
   wine_prefix_end
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_processes "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -80,32 +58,27 @@ trap 'exit 2' INT TERM
 
 fail() {
   echo "FAIL (wine $case_name dpi): $*" >&2
-  if [[ -n $xvfb_pid ]]; then
-    local shot="${TMPDIR:-/tmp}/kvondaci-wine-dpi-$case_name-failure.png"
-    timeout 10 import -window root "$shot" 2>/dev/null && echo "--- the screen at the failure: $shot" >&2
-  fi
-  [[ -s $work/game.err ]] && { echo "--- the program's standard error:" >&2; cat "$work/game.err" >&2; }
+  save_failure_screen "kvondaci-wine-dpi-$case_name-failure" "$xvfb_pid"
+  show_log "the program's standard error" "$work/game.err"
   exit 1
 }
 
 note() { echo "ok (wine $case_name dpi): $*"; }
 
+# The window's client area on the screen.
+read_client_area() {
+  read -r origin_x origin_y width height < <(window_geometry "$window")
+}
+
 # RRGGBB of the scene pixel (x, y): the top-left physical pixel of its block, or with $3 = 1 the
 # bottom-right one.
 scene_pixel() {
   local corner=$((${3:-0} * (scale - 1)))
-  client_pixel $(($1 * scale + corner)) $(($2 * scale + corner))
+  pixel "$window" $(($1 * scale + corner)) $(($2 * scale + corner))
 }
 
-# The pointer at a physical offset from the client origin.
-pointer_at() { xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"; }
 # The pointer on the last physical pixel of a scene pixel's block.
-pointer_at_scene() { pointer_at $(($1 * scale + scale - 1)) $(($2 * scale + scale - 1)); }
-
-is_red_dot_at() {
-  local x=$(($1 + kCrosshairToRedDot)) y=$(($2 + kCrosshairToRedDot))
-  [[ $(scene_pixel "$x" "$y") == FF0000 && $(scene_pixel $((x + 1)) $((y + 1)) 1) == FF0000 ]]
-}
+pointer_at_scene() { pointer_at "$window" $(($1 * scale + scale - 1)) $(($2 * scale + scale - 1)); }
 
 # The scene shows, and every scene pixel is one block: one sample of each block, enlarged again,
 # is the picture itself.
@@ -122,8 +95,6 @@ blocks_are_whole() {
   [[ $differing == 0 ]] || { echo "  $differing pixels differ from their block" >&2; return 1; }
 }
 
-game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
-
 for tool in Xvfb xdotool xwininfo import convert compare; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/windows.sh installs it)"
 done
@@ -134,13 +105,14 @@ wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
   fail "cannot set LogPixels to $dpi"
 wineserver -w
 start_xvfb_on "$work" "${screen_size}x24" || fail "no X server"
+xvfb_pid=$!
 export SDL_AUDIODRIVER=dummy
 # Read by kvondaci-dpi-change.exe; Wine maps the Unix path through drive Z:.
 export KVONDACI_TEST_DPI_REQUEST=$work/dpi-request
 readonly request=$KVONDACI_TEST_DPI_REQUEST
 wine "$game_exe" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
-wait_for 30 find_game_window || fail "no window of ${game_exe##*/} appeared"
+window=$(wait_for 30 find_window "${wine_class//./\\.}") || fail "no window of ${game_exe##*/} appeared"
 IFS=x read -r screen_width screen_height <<<"$screen_size"
 readonly screen_width screen_height
 
@@ -174,8 +146,8 @@ check_scene() {
   for spot in "200 150 0" "301 201 $((scale - 1))"; do
     read -r sx sy inside <<<"$spot"
     px=$((sx * scale + inside)) py=$((sy * scale + inside))
-    pointer_at "$px" "$py"
-    wait_for 3 is_red_dot_at "$sx" "$sy" ||
+    pointer_at "$window" "$px" "$py"
+    wait_for 3 is_red_dot_at "$window" "$sx" "$sy" "$scale" ||
       fail "pointer at ($px, $py): the crosshair's red dot is not at scene ($sx, $sy) + 1"
   done
   note "the crosshair is under the pointer divided by $scale"
@@ -236,14 +208,11 @@ fi
 
 # Wine takes the X focus a moment after it is given; a key sent before goes to no window.
 for _ in 1 2 3; do
-  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
+  focus "$window" 2>/dev/null
   sleep 0.5
   xdotool key Escape
-  wait_for 3 game_exited && break
+  wait_for 3 has_ended "$game_pid" && break
 done
-game_exited || fail "Esc did not end the program"
-wait "$game_pid"
-rc=$?
+expect_exit "$game_pid" 0 0 "after Esc"
 game_pid=""
-((rc == 0)) || fail "exit code $rc after Esc"
 note "Esc ends the program with exit code 0"

@@ -12,6 +12,7 @@
 #
 # Its own Xvfb on a free display and its own copy of a cached Wine prefix; nothing is left behind.
 set -uo pipefail
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.sh"
 
 readonly game_exe=$1
@@ -21,8 +22,6 @@ readonly mode=${2:-play}
 readonly kTimeLimit=60
 readonly kClientWidth=613
 readonly kClientHeight=360
-readonly kCrosshairToRedDot=1      # the crosshair's red dot lies one pixel right and below the pointer
-readonly kTimeText="5 340 80 20"   # left top width height of "Čas: NN"
 readonly kParking=(560 300)        # where the pointer waits, away from every spot looked at
 # The Motif hints Wine sets from the window style: flags, functions, decorations. Functions
 # minimise 8 and maximise 16; decorations system menu 16, minimise 32 and maximise 64.
@@ -33,10 +32,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/windows/wine_prefix.sh
 source "$here/wine_prefix.sh"
 
-readonly deadline=$((SECONDS + kTimeLimit))
+limit_waits "$kTimeLimit"
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
+window=""
 
 cleanup() {
   [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
@@ -49,11 +49,8 @@ trap 'exit 2' INT TERM
 
 fail() {
   echo "FAIL (wine $mode): $*" >&2
-  if [[ -n $xvfb_pid ]]; then
-    local shot="${TMPDIR:-/tmp}/kvondaci-wine-failure.png"
-    import -window root "$shot" 2>/dev/null && echo "--- the screen at the failure: $shot" >&2
-  fi
-  [[ -s $work/game.err ]] && { echo "--- the program's standard error:" >&2; cat "$work/game.err" >&2; }
+  save_failure_screen kvondaci-wine-failure "$xvfb_pid"
+  show_log "the program's standard error" "$work/game.err"
   exit 1
 }
 
@@ -61,25 +58,12 @@ note() { echo "ok (wine $mode): $*"; }
 
 start_xvfb() {
   start_xvfb_on "$work" || fail "no X server"
+  xvfb_pid=$!
 }
-
-area_sum() {
-  import -window root -crop "$3x$4+$((origin_x + $1))+$((origin_y + $2))" ppm:- | md5sum | cut -d' ' -f1
-}
-area_differs_from() { [[ $(area_sum "${@:2}") != "$1" ]]; }
-
-pointer_at() { xdotool mousemove "$((origin_x + $1))" "$((origin_y + $2))"; }
-
-is_red_dot_at() {
-  local x=$(($1 + kCrosshairToRedDot)) y=$(($2 + kCrosshairToRedDot))
-  [[ $(pixel "$x" "$y") == FF0000 && $(pixel $((x + 1)) $((y + 1))) == FF0000 ]]
-}
-
-is_black() { [[ $(pixel "$1" "$2") == 000000 ]]; }
-
-game_exited() { ! kill -0 "$game_pid" 2>/dev/null; }
 
 check_window() {
+  local width height
+  read -r _ _ width height < <(window_geometry "$window")
   ((width == kClientWidth && height == kClientHeight)) ||
     fail "client area is ${width}x${height}, not ${kClientWidth}x${kClientHeight}"
   xprop -id "$window" _NET_WM_NAME | grep -q '= "Kvondáci"$' || fail "title is not Kvondáci"
@@ -92,30 +76,18 @@ check_window() {
   note "client area ${width}x${height}, title Kvondáci, a caption bar without menu or buttons"
 }
 
-# $1: seconds to wait for the change.
-time_text_changes() {
-  local before
-  # shellcheck disable=SC2086
-  before=$(area_sum $kTimeText)
-  # shellcheck disable=SC2086
-  wait_for "$1" area_differs_from "$before" $kTimeText
-}
-
 # Twice: the first change may be only the first frame over a window not yet drawn, and a
 # window that shows its first frame alone does not run.
 check_running() {
-  time_text_changes 5 && time_text_changes 5 || fail "the time text does not change"
+  time_text_changes "$window" 5 && time_text_changes "$window" 5 ||
+    fail "the time text does not change"
   note "frames run"
 }
 
 check_crosshair() {
   local spot
-  for spot in "100 60" "300 250"; do
-    # shellcheck disable=SC2086
-    pointer_at $spot
-    # shellcheck disable=SC2086
-    wait_for 3 is_red_dot_at $spot || fail "the crosshair's red dot is not at pointer ($spot) + 1"
-  done
+  spot=$(crosshair_follows "$window" 3 "100 60" "300 250") ||
+    fail "the crosshair's red dot is not at pointer ($spot) + 1"
   note "the crosshair follows the pointer"
 }
 
@@ -123,16 +95,16 @@ readonly kShotSpot=(300 40)
 
 shoot() {
   local x=${kShotSpot[0]} y=${kShotSpot[1]}
-  pointer_at "${kParking[@]}"
+  pointer_at "$window" "${kParking[@]}"
   sleep 0.2
-  ! is_black $((x + 3)) $((y + 3)) || fail "the spot ($x, $y) was black before the shot"
-  pointer_at "$x" "$y"
+  ! is_black "$window" $((x + 3)) $((y + 3)) || fail "the spot ($x, $y) was black before the shot"
+  pointer_at "$window" "$x" "$y"
   sleep 0.2
   xdotool click 1
-  pointer_at "${kParking[@]}"
+  pointer_at "$window" "${kParking[@]}"
 }
 
-shot_mark_shows() { is_black $((kShotSpot[0] + 3)) $((kShotSpot[1] + 3)); }
+shot_mark_shows() { is_black "$window" $((kShotSpot[0] + 3)) $((kShotSpot[1] + 3)); }
 
 check_shot() {
   shoot
@@ -141,11 +113,8 @@ check_shot() {
 }
 
 # The error boxes: top-level windows titled after the program file, without folder and ".exe".
-box_title=${game_exe##*/}
-box_title=${box_title%%.*}
-rest=${box_title:1}
-readonly box_title="${box_title:0:1}${rest,,}"
-unset rest
+box_title=$(error_box_title "$game_exe")
+readonly box_title
 error_boxes() { xdotool search --onlyvisible --name "^${box_title}\$" 2>/dev/null; }
 one_error_box() { [[ $(error_boxes | wc -l) -eq 1 ]]; }
 no_error_box() { [[ -z $(error_boxes) ]]; }
@@ -172,11 +141,11 @@ check_handler_error() {
   for _ in 1 2 3; do
     timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
     sleep 0.3
-    time_text_changes 3 && break
+    time_text_changes "$window" 3 && break
     xdotool windowfocus "$root" 2>/dev/null
     sleep 0.3
   done
-  time_text_changes 3 || fail "the time text did not go on after the error box"
+  time_text_changes "$window" 3 || fail "the time text did not go on after the error box"
   note "the game goes on after the error"
 }
 
@@ -187,20 +156,17 @@ escape_ends_game() {
     timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
     sleep 0.5
     xdotool key Escape
-    wait_for 3 game_exited && break
+    wait_for 3 has_ended "$game_pid" && break
   done
-  game_exited || fail "Esc did not end the program"
-  wait "$game_pid"
-  local rc=$?
+  expect_exit "$game_pid" 0 0 "after Esc"
   game_pid=""
-  ((rc == 0)) || fail "exit code $rc after Esc"
   note "Esc ends the program with exit code 0"
 }
 
 check_audio() {
   local audible
   [[ -f $work/audio.raw ]] || fail "no audio was captured"
-  audible=$(tr -d '\000' <"$work/audio.raw" | wc -c)
+  audible=$(audible_bytes "$work/audio.raw")
   ((audible > 1000)) || fail "the captured audio is silent ($audible non-zero bytes)"
   note "captured audio is not silent ($audible non-zero bytes)"
 }
@@ -220,8 +186,7 @@ else
 fi
 wine "$game_exe" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
-wait_for 30 find_window "${wine_class//./\\.}" || fail "no window of ${game_exe##*/} appeared"
-read_geometry
+window=$(wait_for 30 find_window "${wine_class//./\\.}") || fail "no window of ${game_exe##*/} appeared"
 check_window
 check_running
 if [[ $mode == handler-error ]]; then
@@ -232,8 +197,9 @@ fi
 check_crosshair
 check_shot
 if [[ -n ${KVONDACI_WINE_SCREENSHOT:-} ]]; then
-  pointer_at 200 120
+  pointer_at "$window" 200 120
   sleep 0.3
+  read -r origin_x origin_y _ < <(window_geometry "$window")
   import -window root -crop "$((kClientWidth + 40))x$((kClientHeight + 60))+$((origin_x - 20))+$((origin_y - 40))" \
     "$KVONDACI_WINE_SCREENSHOT" && note "screenshot in $KVONDACI_WINE_SCREENSHOT"
 fi

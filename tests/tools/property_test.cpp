@@ -1,7 +1,7 @@
 // Seeded random play, on the recording layer and on the real headless game: every invariant of
 // the game state checked after every tick, press and key; a day of play with flat memory.
 #include "tests/fake_media.h"
-#include "tests/stand_in_sound.h"
+#include "tests/stand_ins.h"
 #include "tools/headless_game.h"
 
 #include <algorithm>
@@ -19,9 +19,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
 
 namespace kvondaci {
 namespace {
@@ -567,48 +564,15 @@ TEST(Property, CheckerCatchesBrokenStates) {
 // ---------------------------------------------------------------------------------------------
 // A day of play: memory flat after warm-up, every sound's copies grown only to its overlap.
 
-// Resident set size in bytes; 0 where there is no /proc/self/statm.
-std::int64_t Resident() {
-#if defined(_WIN32)
-  return 0;
-#else
-  long pages = 0, resident = 0;
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (!f) return 0;
-  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-  std::fclose(f);
-  return static_cast<std::int64_t>(resident) * sysconf(_SC_PAGESIZE);
-#endif
-}
+std::int64_t Resident() { return testing::ReadProcessMemory().Resident; }
 
+// Measured by the Linux build, through /proc; the address sanitizer keeps freed blocks in
+// quarantine.
 #if defined(_WIN32)
-constexpr bool kMemoryMeasurable = false;  // measured by the Linux build, through /proc
-#elif defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryMeasurable = false;  // the sanitizer keeps freed blocks in quarantine
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
 constexpr bool kMemoryMeasurable = false;
 #else
-constexpr bool kMemoryMeasurable = true;
+constexpr bool kMemoryMeasurable = !testing::kAddressSanitizer;
 #endif
-#else
-constexpr bool kMemoryMeasurable = true;
-#endif
-
-// A sound device with a clock of frames: a copy plays for its sound's length, so the game's
-// overlapping plays are real overlaps. Counts the largest overlap of each sound.
-class NowherePlatform final : public TPlatform {
- public:
-  void ShowCursor(bool) override {}
-  TPoint CursorPos() override { return cursor; }
-  void Terminate() override {}
-  TPoint cursor;
-};
-
-class NullPresenter final : public Presenter {
- public:
-  void Present(const BackSurface&, bool) override {}
-};
 
 TEST(LongRun, ADayOfPlayKeepsMemoryFlatAndSoundCopiesAtTheirOverlap) {
   // 25 frames a second for 24 hours is 2,160,000 ticks; the default is a few minutes of play.
@@ -623,10 +587,12 @@ TEST(LongRun, ADayOfPlayKeepsMemoryFlatAndSoundCopiesAtTheirOverlap) {
   constexpr std::int64_t kFlatBytes = 4 << 20;
 
   TGameState state;
-  NowherePlatform platform;
+  testing::StubPlatform platform;
+  // Copies play for their sound's length in frames, so the game's overlapping plays are real
+  // overlaps; the device counts the largest overlap of each sound.
   auto device = std::make_unique<StandInSound>(StandInSound::Copies::PlayTheirLength);
   StandInSound& sound = *device;
-  NullPresenter presenter;
+  testing::StubPresenter presenter;
   AssembledGame game = AssembleGame(state, platform, std::move(device), &presenter);
   TGameWindow& window = *game.Window;
   const MediaParts& parts = game.Parts;

@@ -1,6 +1,10 @@
-// The drawing, sound and platform operations the game calls. window/ provides them; the game
-// sees only these interfaces, so every frame can run headless.
+// The services the game calls: the drawing, picture, sound and platform interfaces, the named
+// errors of the drawing and sound layer, and the timer's settings. media/ implements the drawing
+// and sound ones and window/ the platform (the replay tool and the tests bring their own); the
+// game sees only these interfaces, so every frame can run headless.
 #pragma once
+
+#include "game/geometry.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -8,59 +12,6 @@
 #include <string_view>
 
 namespace kvondaci {
-
-// Colours are stored as $00BBGGRR, like the form stores them.
-using TColor = std::uint32_t;
-constexpr TColor kBlack = 0x000000;
-constexpr TColor kWhite = 0xFFFFFF;
-
-constexpr std::uint8_t RedOf(TColor c) { return c & 0xFF; }
-constexpr std::uint8_t GreenOf(TColor c) { return (c >> 8) & 0xFF; }
-constexpr std::uint8_t BlueOf(TColor c) { return (c >> 16) & 0xFF; }
-constexpr TColor Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return TColor{r} | (TColor{g} << 8) | (TColor{b} << 16);
-}
-
-struct TPoint {
-  std::int32_t X = 0;
-  std::int32_t Y = 0;
-  friend bool operator==(const TPoint&, const TPoint&) = default;
-};
-
-// Right and Bottom lie outside the rectangle.
-struct TRect {
-  std::int32_t Left = 0;
-  std::int32_t Top = 0;
-  std::int32_t Right = 0;
-  std::int32_t Bottom = 0;
-  std::int32_t Width() const { return Right - Left; }
-  std::int32_t Height() const { return Bottom - Top; }
-  bool Empty() const { return Right <= Left || Bottom <= Top; }
-  friend bool operator==(const TRect&, const TRect&) = default;
-};
-
-// a + b held within the 32-bit range: positions far outside the window stay far outside.
-constexpr std::int32_t ClampedAdd(std::int32_t a, std::int32_t b) {
-  const std::int64_t sum = std::int64_t{a} + b;
-  return static_cast<std::int32_t>(sum < INT32_MIN   ? std::int64_t{INT32_MIN}
-                                   : sum > INT32_MAX ? std::int64_t{INT32_MAX}
-                                                     : sum);
-}
-
-// left <= x < right and top <= y < bottom; an empty rectangle holds nothing.
-constexpr bool PtInRect(const TRect& r, TPoint p) {
-  return r.Left <= p.X && p.X < r.Right && r.Top <= p.Y && p.Y < r.Bottom;
-}
-
-enum class TBrushStyle { Solid, Clear };
-enum class TMouseButton { Left, Right, Middle };
-
-// Modifier keys and buttons held at a press; the game ignores them.
-struct TShiftState {
-  bool Shift = false, Alt = false, Ctrl = false;
-  bool Left = false, Right = false, Middle = false;
-  bool Double = false;
-};
 
 // A named error of the drawing and sound layer; the application's error handler shows What().
 class EComponentError : public std::runtime_error {
@@ -88,6 +39,8 @@ class TComponent {
  public:
   virtual ~TComponent() = default;
 };
+
+enum class TBrushStyle { Solid, Clear };
 
 // The canvas of the back surface: its pen, brush and font settings persist between frames.
 class TCanvas {
@@ -146,7 +99,8 @@ class TImageList : public TComponent {
 class TWaveCollectionItem {
  public:
   virtual ~TWaveCollectionItem() = default;
-  // Starts a playback of its own that overlaps any still sounding; returns at once.
+  // Starts a playback of its own that overlaps any still sounding; returns at once. `wait` is
+  // kept as the call is defined and never read: the game passes false, and no play waits.
   virtual void Play(bool wait) = 0;
 };
 
@@ -161,6 +115,17 @@ struct TDrawTimer : TComponent {
   int Interval = 40;
   bool Enabled = true;
   bool ActiveOnly = true;
+};
+
+// What the window system delivers with a press.
+enum class TMouseButton { Left, Right, Middle };
+
+// Modifier keys and buttons held at a press: kept as the record defines them; the game never
+// reads them.
+struct TShiftState {
+  bool Shift = false, Alt = false, Ctrl = false;
+  bool Left = false, Right = false, Middle = false;
+  bool Double = false;
 };
 
 // What the game needs of the window system.

@@ -1,13 +1,10 @@
-// The program's own pieces that need no window: the icon decoder on icons built in code, the
-// texts of the application's error handler, and the characters that keys type.
-#include "game/game_window.h"
-#include "window/error_box.h"
-#include "window/icon.h"
-#include "window/input.h"
+// The icon decoder, on icons built in code: palette colours, the mask, the choice of image, and
+// a clear error for every malformed or unsupported file.
+#include "media/icon_decoder.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -190,77 +187,6 @@ TEST(DecodeIcon, MalformedOrUnsupportedFilesGiveAClearError) {
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
           << c.what << ": " << e.what();
-    }
-  }
-}
-
-TEST(ErrorText, AFullStopFollowsALastCharacterThatSortsAfterIt) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"Image 'CUR' not found", "Image 'CUR' not found."},
-      {"Surface cannot be made: 42", "Surface cannot be made: 42."},
-      {"Already stopped.", "Already stopped."},
-      {"Out of range!", "Out of range!"},  // '!' sorts before '.'
-      {"Ends in a dash -", "Ends in a dash -"},
-      {"Ends in a slash /", "Ends in a slash /."},
-      {"Chyba: čas", "Chyba: čas."},  // UTF-8 bytes sort after '.'
-      {"", ""},
-  };
-  for (const auto& [message, shown] : cases)
-    EXPECT_EQ(ErrorText(message), shown) << message;
-}
-
-TEST(ApplicationTitle, FileNameWithoutFolderCutBeforeItsFirstDotLowerCaseAfterTheFirstLetter) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/usr/games/kvondaci", "kvondaci"},
-      {"/opt/KVONDACI.bin", "Kvondaci"},
-      {"./build/window/KvonDaci.Old.exe", "Kvondaci"},
-      {"kvondaci", "kvondaci"},
-      {"/folder.with.dots/Game", "Game"},
-      {"/usr/bin/ČAS.x", "Čas"},  // a first letter of two bytes
-      {"Z:\\work\\build-windows\\window\\kvondaci.exe", "kvondaci"},
-      {"C:\\Program Files\\Hry.cz\\KVONDACI.EXE", "Kvondaci"},
-      {"C:/hry\\kvondaci/Kvondaci.exe", "Kvondaci"},  // both separators in one path
-      {"", ""},
-  };
-  for (const auto& [path, title] : cases)
-    EXPECT_EQ(ApplicationTitle(path), title) << path;
-}
-
-// Enter, keypad Enter and Esc type 13 and 27 with or without Shift, also as automatic repeats;
-// with Ctrl or Alt (either side) held they type nothing, nor do other keys.
-TEST(CharacterOfKey, EnterAndEscTypeTheirCharactersUnlessCtrlOrAltIsHeld) {
-  struct Case {
-    SDL_Keycode Key;
-    Uint16 Mods;
-    std::optional<char> Typed;
-  };
-  const std::vector<Case> cases = {
-      {SDLK_RETURN, KMOD_NONE, kKeyEnter},
-      {SDLK_KP_ENTER, KMOD_NONE, kKeyEnter},
-      {SDLK_ESCAPE, KMOD_NONE, kKeyEsc},
-      {SDLK_RETURN, KMOD_LSHIFT, kKeyEnter},
-      {SDLK_ESCAPE, KMOD_RSHIFT, kKeyEsc},
-      {SDLK_RETURN, KMOD_NUM | KMOD_CAPS, kKeyEnter},
-      {SDLK_RETURN, KMOD_LCTRL, std::nullopt},
-      {SDLK_RETURN, KMOD_RCTRL, std::nullopt},
-      {SDLK_KP_ENTER, KMOD_LALT, std::nullopt},
-      {SDLK_RETURN, KMOD_RALT, std::nullopt},
-      {SDLK_RETURN, KMOD_LSHIFT | KMOD_LCTRL, std::nullopt},
-      {SDLK_ESCAPE, KMOD_LCTRL, std::nullopt},
-      {SDLK_ESCAPE, KMOD_LALT, std::nullopt},
-      {SDLK_a, KMOD_NONE, std::nullopt},
-      {SDLK_TAB, KMOD_NONE, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    for (const Uint8 repeat : {0, 1}) {
-      SDL_KeyboardEvent event{};
-      event.type = SDL_KEYDOWN;
-      event.state = SDL_PRESSED;
-      event.repeat = repeat;
-      event.keysym.sym = c.Key;
-      event.keysym.mod = c.Mods;
-      EXPECT_EQ(CharacterOfKey(event), c.Typed)
-          << SDL_GetKeyName(c.Key) << " with modifiers " << c.Mods << ", repeat " << int{repeat};
     }
   }
 }

@@ -1,17 +1,76 @@
-// The tests' stand-in for the sound device: it notes what the sound list asks of it, and its
-// copies finish when the test says, never, or after their own length counted in 40 ms frames.
+// The tests' stand-ins for what lies outside the game: the platform, the window's presenter and
+// the sound device, each configurable; and what a test asks of the process it runs in (is the
+// address sanitizer in, how much memory is taken).
 #pragma once
 
+#include "game/game_window.h"
+#include "media/draw_area.h"
 #include "media/sound_device.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace kvondaci::testing {
+
+// The platform: the cursor where the test puts it, the show and hide calls counted, the close
+// noted.
+class StubPlatform final : public TPlatform {
+ public:
+  void ShowCursor(bool show) override { cursorCounter += show ? 1 : -1; }
+  TPoint CursorPos() override { return cursor; }
+  void Terminate() override { terminated = true; }
+  TPoint cursor;
+  int cursorCounter = 0;
+  bool terminated = false;
+};
+
+// The window's surface as a test wants it: counts presents, those on the vertical blank apart,
+// can be lost, and refuses a number of restores before one works (or every one, until told).
+// The hash of each presented surface is kept only when asked for: it costs a pass over the
+// surface, and the long runs present thousands of frames.
+class StubPresenter final : public Presenter {
+ public:
+  static constexpr int kRefuseAlways = std::numeric_limits<int>::max();
+
+  explicit StubPresenter(bool hashPresents = false) : hashPresents_(hashPresents) {}
+  void Present(const BackSurface& surface, bool waitVBlank) override {
+    ++presents;
+    vblankPresents += waitVBlank;
+    if (hashPresents_) lastHash = surface.Hash();
+  }
+  bool Lost() override { return lost; }
+  bool Restore() override {
+    ++restores;
+    if (refusedRestores > 0) {
+      if (refusedRestores != kRefuseAlways) --refusedRestores;
+      return false;
+    }
+    lost = false;
+    return true;
+  }
+
+  int presents = 0;
+  int vblankPresents = 0;
+  std::uint64_t lastHash = 0;
+  bool lost = false;
+  int refusedRestores = 0;
+  int restores = 0;
+
+ private:
+  bool hashPresents_;
+};
+
+// The sound device: it notes what the sound list asks of it, and its copies finish when the test
+// says, never, or after their own length counted in 40 ms frames.
 
 class StandInSound final : public SoundDevice {
  public:
@@ -87,5 +146,38 @@ class StandInSound final : public SoundDevice {
   std::vector<std::int64_t> until_;
   std::int64_t now_ = 0;
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+// The process's address space and resident set in bytes, from /proc/self/statm; both 0 where
+// there is no such file (Windows).
+struct ProcessMemory {
+  std::int64_t Size = 0;
+  std::int64_t Resident = 0;
+};
+
+inline ProcessMemory ReadProcessMemory() {
+#if defined(_WIN32)
+  return {};
+#else
+  long pages = 0, resident = 0;
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return {};
+  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) pages = resident = 0;
+  std::fclose(f);
+  const std::int64_t page = sysconf(_SC_PAGESIZE);
+  return {pages * page, resident * page};
+#endif
+}
 
 }  // namespace kvondaci::testing

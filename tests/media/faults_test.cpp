@@ -1,28 +1,23 @@
 // Device faults on the real drawing and sound layer, headless: no sound device, a drawing device
 // that cannot start, surfaces lost mid-game, errors inside handlers, a burst of presses, Enter
 // held down.
-#include "media/text.h"
+#include "assets/catalogue.h"
+#include "media/game_assembly.h"
 #include "tests/scoped_env.h"
-#include "tests/stand_in_sound.h"
-#include "tools/headless_game.h"
+#include "tests/stand_ins.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
-#if !defined(_WIN32)
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 
 namespace kvondaci {
 
 using testing::ScopedEnv;
 using testing::StandInSound;
+using testing::StubPlatform;
+using testing::StubPresenter;
 namespace {
 
 constexpr int kGameFrames = 1000;
@@ -31,40 +26,21 @@ constexpr int kHoleWrites = kHoleCount;
 constexpr char kEnter = 13;
 constexpr char kEsc = 27;
 
-// The window's surface as a test wants it: counts presents, can be lost, and can refuse to come
-// back for a number of restores.
-class FaultyPresenter final : public Presenter {
- public:
-  void Present(const BackSurface&, bool) override { ++presents; }
-  bool Lost() override { return lost; }
-  bool Restore() override {
-    if (refusedRestores > 0) {
-      --refusedRestores;
-      return false;
-    }
-    lost = false;
-    return true;
-  }
-  int presents = 0;
-  bool lost = false;
-  int refusedRestores = 0;
-};
-
 // The real game window over the real layer, with a catalogue and a sound device of the test's
 // choosing. The drawing device is started unless the test says otherwise.
 struct Rig {
   std::vector<assets::ImageEntry> imageEntries;
   std::vector<assets::WaveEntry> waveEntries;
   TGameState state;
-  HeadlessPlatform platform;
-  FaultyPresenter presenter;
+  StubPlatform platform;
+  StubPresenter presenter;
   ImageList* images = nullptr;
   DrawArea* draw = nullptr;
   WaveList* waves = nullptr;
   SoundDevice* sound = nullptr;
   std::unique_ptr<TGameWindow> window;
 
-  explicit Rig(std::unique_ptr<SoundDevice> device = std::make_unique<SilentSoundDevice>(true),
+  explicit Rig(std::unique_ptr<SoundDevice> device = std::make_unique<RecordingSoundDevice>(),
                std::vector<assets::ImageEntry> pictures = Catalogue(assets::Images()),
                std::vector<assets::WaveEntry> sounds = Catalogue(assets::Waves()))
       : imageEntries(std::move(pictures)), waveEntries(std::move(sounds)) {
@@ -95,13 +71,13 @@ struct Rig {
   void Press() { window->GameDrawMouseDown(TMouseButton::Left, {}, 0, 0); }
   void Key(char k) { window->FormKeyPress(k); }
   std::vector<std::string> Sounds() {
-    auto* recorder = dynamic_cast<SilentSoundDevice*>(sound);
+    auto* recorder = dynamic_cast<RecordingSoundDevice*>(sound);
     return recorder ? recorder->TakePlayed() : std::vector<std::string>{};
   }
   // Aims at the middle of a walker's rectangle and lets a frame sample the cursor.
   void AimAt(int slot) {
     const TRect& r = state.Walkers[slot].HitRect;
-    platform.SetCursor({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    platform.cursor = {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   }
 };
 
@@ -173,7 +149,7 @@ TEST(DrawingDeviceFault, NoDeviceSkipsEveryFrameWhileInputStillActs) {
     std::vector<assets::ImageEntry> pictures = Rig::Catalogue(assets::Images());
     const std::uint8_t notAPicture[] = {'B', 'M', 0, 0};
     if (c.breakPicture) pictures[2].Picture = notAPicture;  // "kvondak01"
-    Rig rig(std::make_unique<SilentSoundDevice>(true), pictures);
+    Rig rig(std::make_unique<RecordingSoundDevice>(), pictures);
     rig.Sounds();
     if (c.breakPicture) {
       try {
@@ -196,8 +172,8 @@ TEST(DrawingDeviceFault, NoDeviceSkipsEveryFrameWhileInputStillActs) {
     EXPECT_EQ(rig.Sounds(), Times(kSlotCount, "magie")) << c.what;
     rig.Key(kEsc);
     EXPECT_TRUE(rig.window->Closed());
-    EXPECT_EQ(rig.platform.CursorCounter(), 0) << "the system cursor is shown again";
-    EXPECT_TRUE(rig.platform.Terminated());
+    EXPECT_EQ(rig.platform.cursorCounter, 0) << "the system cursor is shown again";
+    EXPECT_TRUE(rig.platform.terminated);
     EXPECT_EQ(rig.presenter.presents, 0);
   }
 }
@@ -263,7 +239,7 @@ TEST(HandlerError, ChangesBeforeTheErrorStayAndTheGameGoesOn) {
   // No "smrt": a hit fails after the shot has been charged, heard and marked.
   std::vector<assets::WaveEntry> sounds = Rig::Catalogue(assets::Waves());
   sounds[2].Name = "au";
-  Rig rig(std::make_unique<SilentSoundDevice>(true), pictures, sounds);
+  Rig rig(std::make_unique<RecordingSoundDevice>(), pictures, sounds);
   rig.StartDrawing();
   rig.Ticks(kFlashFrames + 2);
   rig.Sounds();
@@ -290,7 +266,7 @@ TEST(HandlerError, ChangesBeforeTheErrorStayAndTheGameGoesOn) {
   while (rig.state.TimeLeft > 1)
     ASSERT_TRUE(rig.Tick());
   const TGameState before = rig.state;
-  rig.platform.SetCursor({before.CursorX + 50, before.CursorY + 50});
+  rig.platform.cursor = {before.CursorX + 50, before.CursorY + 50};
   const int presents = rig.presenter.presents;
   try {
     rig.Tick();
@@ -404,77 +380,6 @@ TEST(EnterHeld, EveryRepeatRestartsTheGame) {
   rig.Tick();
   for (int i = 1; i <= kSlotCount; ++i)
     EXPECT_TRUE(rig.state.Walkers[i].Active);
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-#if !defined(_WIN32)
-// Lowers the address space the process may take to what it has plus `headroom`, for one scope.
-class AddressSpaceLimit {
- public:
-  explicit AddressSpaceLimit(rlim_t headroom) {
-    getrlimit(RLIMIT_AS, &old_);
-    long pages = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-      std::fclose(f);
-    }
-    rlimit lowered = old_;
-    lowered.rlim_cur =
-        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
-    setrlimit(RLIMIT_AS, &lowered);
-  }
-  ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &old_); }
-
- private:
-  rlimit old_{};
-};
-#endif
-
-// Found by fuzz_jpeg: a frame header that claims 65,280 × 47,354 pixels over a stream of a few
-// kilobytes. The picture is refused with the decoder's error, and nothing of the 12 GB that the
-// header claims is asked for.
-TEST(MalformedPicture, AHugeHeaderOverAShortStreamIsRefusedWithoutItsSize) {
-  const auto& logo = assets::Images()[6];
-  ASSERT_EQ(logo.Name, "Logo");
-  std::vector<std::uint8_t> jpeg(logo.Picture.begin(), logo.Picture.end());
-  std::size_t sof = 0;
-  while (sof + 9 < jpeg.size() && !(jpeg[sof] == 0xFF && jpeg[sof + 1] == 0xC0))
-    ++sof;
-  ASSERT_LT(sof + 9, jpeg.size()) << "no baseline frame header";
-  // Height, then width, big-endian, after the marker, its length and the sample precision.
-  jpeg[sof + 5] = 47354 >> 8;
-  jpeg[sof + 6] = 47354 & 0xFF;
-  jpeg[sof + 7] = 65280 >> 8;
-  jpeg[sof + 8] = 65280 & 0xFF;
-  // With 1 GiB of room an allocation of the claimed size fails at once; the sanitizer's shadow
-  // memory needs far more address space than that, so it goes without the limit.
-#if defined(_WIN32)
-  // Windows has no address-space limit that a process can lower and raise again (a job's memory
-  // limit stays for the rest of the process): the refusal is checked here, the size asked for by
-  // the Linux build.
-#else
-  std::optional<AddressSpaceLimit> limit;
-  if (!kAddressSanitizer) limit.emplace(rlim_t{1} << 30);
-#endif
-  try {
-    DecodeJpeg(jpeg);
-    ADD_FAILURE() << "the picture was accepted";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("JPEG: ", 0), 0u) << e.what();
-  } catch (const std::bad_alloc&) {
-    ADD_FAILURE() << "the decoder asked for the size the header claims";
-  }
 }
 
 }  // namespace

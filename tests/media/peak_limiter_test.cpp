@@ -202,6 +202,28 @@ TEST(PeakLimiter, TheBlockSizeDoesNotChangeTheOutput) {
   }
 }
 
+// Silence between loud passages, in blocks: those wholly silent and met at rest take the quick
+// way, the one whole block never does; the output and the state after must be the same.
+TEST(PeakLimiter, SilenceAtRestPassesAsItWouldFrameByFrame) {
+  Signal in = Squares(7, 0.05);
+  in.resize(in.size() + 2 * kRate * kChannels, 0.0f);  // two seconds of nothing
+  const Signal quiet = Sine(0.05, 0.25, 440);          // a lone sound under the ceiling
+  in.insert(in.end(), quiet.begin(), quiet.end());
+  in.resize(in.size() + kRate / 2 * kChannels, 0.0f);
+  const Signal loud = Squares(3, 0.05);
+  in.insert(in.end(), loud.begin(), loud.end());
+  const Signal whole = Limited(in, in.size());
+  for (std::size_t block : {1u, 64u, 512u, 2048u, 4096u}) {
+    SCOPED_TRACE(block);
+    EXPECT_TRUE(BitIdentical(Limited(in, block), whole));
+  }
+  // Negative zeros are no silence the quick way may assume: they come out delayed as they are.
+  Signal negative(4096 * kChannels, -0.0f);
+  PeakLimiter limiter(kChannels, kRate);
+  limiter.Process(negative);
+  EXPECT_TRUE(std::signbit(negative[0]) == false && std::signbit(negative.back()));
+}
+
 TEST(PeakLimiter, BadSettingsAndBrokenFramesAreRefused) {
   EXPECT_THROW(PeakLimiter(0, kRate), std::invalid_argument);
   EXPECT_THROW(PeakLimiter(2, 0), std::invalid_argument);

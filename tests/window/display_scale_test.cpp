@@ -1,16 +1,11 @@
-// The window's integer scale: the rule that picks it from the desktop, the mapping of window
-// coordinates to the scene's, the press filter in scene coordinates, and the block copy.
+// The window's integer scale: the rule that picks it from the desktop, the X resource it reads,
+// and the mapping of window coordinates to the scene's.
 #include "media/surface.h"
 #include "window/display_scale.h"
-#include "window/input.h"
-#include "window/pixel_blocks.h"
 
-#include <cstdint>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace kvondaci {
 namespace {
@@ -148,78 +143,6 @@ TEST(SceneScale, FloorsTowardsMinusInfinity) {
   }
   EXPECT_EQ((SceneScale{2, 1}.ToWindow(kSurfaceWidth)), 2 * kSurfaceWidth);
   EXPECT_EQ((SceneScale{2, 2}.ToWindow(kSurfaceWidth)), kSurfaceWidth);
-}
-
-SDL_MouseButtonEvent PressAt(int x, int y) {
-  SDL_MouseButtonEvent event{};
-  event.type = SDL_MOUSEBUTTONDOWN;
-  event.button = SDL_BUTTON_LEFT;
-  event.clicks = 1;
-  event.x = x;
-  event.y = y;
-  return event;
-}
-
-// The filter that drops presses outside the scene sees scene coordinates.
-TEST(PressOf, MapsWindowCoordinatesToTheScene) {
-  struct Case {
-    int Scale;
-    int X, Y;
-    std::optional<TPoint> Scene;
-  };
-  const Case cases[] = {
-      {1, 612, 359, TPoint{612, 359}},
-      {1, 613, 10, std::nullopt},
-      {2, 612, 359, TPoint{306, 179}},  // outside 613 × 360 at scale 1, inside the scene at 2
-      {2, 1225, 719, TPoint{612, 359}},
-      {2, 1226, 10, std::nullopt},
-      {2, 10, 720, std::nullopt},
-      {2, -1, 10, std::nullopt},  // truncation would make this 0, inside
-  };
-  for (const Case& c : cases) {
-    const std::optional<MousePress> press =
-        PressOf(PressAt(c.X, c.Y), KMOD_NONE, SDL_BUTTON_LMASK, SceneScale{c.Scale, 1});
-    ASSERT_EQ(press.has_value(), c.Scene.has_value()) << c.X << "," << c.Y << " at " << c.Scale;
-    if (press) {
-      EXPECT_EQ((TPoint{press->X, press->Y}), *c.Scene) << c.X << "," << c.Y;
-    }
-  }
-}
-
-// A 3 × 2 picture into a target with padding at the row ends: blocks land at the top-left and
-// nothing outside them is written.
-TEST(CopyInBlocks, EveryPixelBecomesOneBlock) {
-  constexpr std::uint8_t kUntouched = 0xEE;
-  for (const int bytesPerPixel : {2, 3, 4}) {
-    for (const int scale : {1, 2, 3}) {
-      constexpr int kWidth = 3, kHeight = 2;
-      std::vector<std::uint8_t> source(static_cast<std::size_t>(kWidth * kHeight * bytesPerPixel));
-      for (std::size_t i = 0; i < source.size(); ++i)
-        source[i] = static_cast<std::uint8_t>(i + 1);
-      // 4-byte aligned rows with room to spare, as SDL's surfaces have.
-      const int pitch = (kWidth * scale * bytesPerPixel + 4 + 3) / 4 * 4;
-      const int rows = kHeight * scale + 1;
-      std::vector<std::uint32_t> storage(static_cast<std::size_t>(pitch * rows) / 4);
-      auto* target = reinterpret_cast<std::uint8_t*>(storage.data());
-      std::memset(target, kUntouched, static_cast<std::size_t>(pitch * rows));
-      CopyInBlocks({source.data(), kWidth, kHeight, kWidth * bytesPerPixel}, bytesPerPixel, scale,
-                   target, pitch);
-      for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < pitch / bytesPerPixel; ++x) {
-          const std::uint8_t* got = target + y * pitch + x * bytesPerPixel;
-          const bool inBlocks = x < kWidth * scale && y < kHeight * scale;
-          for (int b = 0; b < bytesPerPixel; ++b) {
-            const std::uint8_t want =
-                inBlocks ? source[static_cast<std::size_t>(
-                               ((y / scale) * kWidth + x / scale) * bytesPerPixel + b)]
-                         : kUntouched;
-            ASSERT_EQ(got[b], want) << bytesPerPixel << " bytes, scale " << scale << " at " << x
-                                    << "," << y << " byte " << b;
-          }
-        }
-      }
-    }
-  }
 }
 
 }  // namespace

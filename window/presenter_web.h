@@ -1,0 +1,35 @@
+// The drawing device in the browser: the back surface turned into the canvas's RGBA bytes in
+// one pass, and one putImageData from a view of the program's memory. No loop in JavaScript
+// over the pixels, nothing allocated a frame.
+//
+// The page decides the canvas's backing size and the presenter fills it:
+//   canvas.width × canvas.height == 613 × 360   the bytes go straight in;
+//   larger, data-scaling absent or "pixelated"  the scene in whole s × s blocks at the top-left,
+//                                               s = min(width / 613, height / 360) rounded down;
+//   data-scaling="smooth"                       the scene stretched over the whole canvas,
+//                                               filtered.
+#pragma once
+
+#include "window/presenter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kvondaci {
+
+class WebPresenter final : public WindowPresenter {
+ public:
+  // The canvas is the page's: its size says what to fill, so the scale is not used.
+  WebPresenter() : WindowPresenter(1), rgba_(kSurfaceWidth * kSurfaceHeight) {}
+
+  const char* Way() const override { return "canvas putImageData"; }
+
+ private:
+  bool Show(const BackSurface& surface) override;
+  // A canvas is never lost.
+  bool Remake() override { return true; }
+
+  std::vector<std::uint32_t> rgba_;  // R, G, B, A bytes of every pixel, as ImageData holds them
+};
+
+}  // namespace kvondaci
