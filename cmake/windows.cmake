@@ -27,7 +27,7 @@ find_library(KVONDACI_SDL2MAIN_LIBRARY SDL2main REQUIRED)
 function(kvondaci_windows_programs)
   # Windowed programs without a console: SDL2main's WinMain calls our main (renamed SDL_main by
   # SDL_main.h) with the command line in UTF-8.
-  foreach(program IN ITEMS kvondaci kvondaci-faulty)
+  foreach(program IN ITEMS kvondaci kvondaci-faulty kvondaci-dpi-change)
     if(TARGET ${program})
       set_target_properties(${program} PROPERTIES WIN32_EXECUTABLE ON)
       target_link_libraries(${program} PRIVATE mingw32 "${KVONDACI_SDL2MAIN_LIBRARY}")

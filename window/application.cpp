@@ -186,14 +186,25 @@ bool Application::ShowGameWindow() {
     SDL_SetWindowPosition(window_.get(), position_.x, position_.y);
   }
   SetFixedFrameHints(window_.get());
+  FollowDpiChanges(window_.get());
+  // SDL places the client area; the designed position is the frame's outer corner. Where the
+  // frame is known before the window shows (Windows), the window opens there and is not moved
+  // once shown: under Wine a window moved just after it was mapped went on showing its first
+  // frame for many seconds on a loaded machine, while the game ran. On X11 the window manager
+  // tells the frame only once the window is mapped.
+  const auto placeFrame = [this] {
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) != 0 ||
+        (top == 0 && left == 0)) {
+      return false;
+    }
+    SDL_SetWindowPosition(window_.get(), position_.x + left, position_.y + top);
+    return true;
+  };
+  const bool placed = placeFrame();
   SDL_ShowWindow(window_.get());
   shown_ = true;
-  // SDL places the client area; the designed position is the frame's outer corner.
-  int top = 0, left = 0;
-  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) == 0 &&
-      (top != 0 || left != 0)) {
-    SDL_SetWindowPosition(window_.get(), position_.x + left, position_.y + top);
-  }
+  if (!placed) placeFrame();
   FollowPixelRatio();
   if (!deviceError) return true;
   // On X11 the window shows either way, without a scene.

@@ -64,7 +64,9 @@ long long FloorDiv(long long a, long long b) { return a / b - (a % b != 0 && a <
 int DesktopScale(const DesktopScaleInputs& inputs) {
   const int ratio = std::max(inputs.PixelRatio, 1);
   int scale = ratio;
-  if (ratio == 1) {
+  if (ratio == 1 && inputs.WindowDpi) {
+    scale = *inputs.WindowDpi / kBaseDpi;
+  } else if (ratio == 1) {
     scale = GdkScaleOf(inputs.GdkScale).value_or(DpiScaleOf(inputs.XftDpi).value_or(1));
   }
   if (inputs.UsableWidth > 0 && inputs.UsableHeight > 0) {
@@ -72,6 +74,10 @@ int DesktopScale(const DesktopScaleInputs& inputs) {
                       FittingScale(inputs.UsableHeight, kSurfaceHeight, ratio)});
   }
   return std::max(scale, 1);
+}
+
+int KeptWithin(int wanted, int length, int first, int room) {
+  return std::max(first, std::min(wanted, first + room - length));
 }
 
 std::optional<std::string_view> ResourceValue(std::string_view database, std::string_view name) {

@@ -22,11 +22,20 @@ struct DesktopScaleInputs {
   // The usable part of the window's display in window coordinates; 0 when SDL cannot tell.
   int UsableWidth = 0;
   int UsableHeight = 0;
+  // The window's own resolution where the window system keeps one per window (Windows, in
+  // physical pixels); unset elsewhere. Where it is set, GDK_SCALE and Xft.dpi do not count.
+  std::optional<int> WindowDpi;
 };
 
-// The scale s: the compositor's when it scales (PixelRatio > 1), else GDK_SCALE, else Xft.dpi /
-// 96 rounded down; at least 1, and no larger than lets the window fit the usable bounds.
+// The scale s: the compositor's when it scales (PixelRatio > 1), else the window's DPI / 96
+// rounded down where the window system gives one, else GDK_SCALE, else Xft.dpi / 96 rounded
+// down; at least 1, and no larger than lets the window fit the usable bounds.
 int DesktopScale(const DesktopScaleInputs& inputs);
+
+// Where a window `length` long on one axis starts so that it lies within [first, first + room):
+// at `wanted` when it lies within there, else moved in as little as it must; at `first` when it
+// is longer than the room.
+int KeptWithin(int wanted, int length, int first, int room);
 
 // The value of `name` in an X resource database as xrdb writes it ("Xft.dpi:\t192" lines);
 // nothing when no line names it exactly.

@@ -4,7 +4,6 @@
 #include "media/surface.h"
 #include "window/window_system.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -18,8 +17,10 @@ constexpr const char* kXftDpi = "Xft.dpi";
 DesktopScaleInputs DesktopOf(SDL_Window* window, const std::optional<std::string>& xftDpi) {
   DesktopScaleInputs desktop;
   desktop.PixelRatio = PixelRatioOf(window);
-  // The desktop's X11 scale counts where window coordinates are the screen's own pixels.
+  // The desktop's X11 scale and the window's DPI count where window coordinates are the screen's
+  // own pixels.
   if (desktop.PixelRatio == 1) {
+    desktop.WindowDpi = WindowDpi(window);
     if (xftDpi) desktop.XftDpi = *xftDpi;
     if (const char* gdk = std::getenv(kGdkScaleVariable)) desktop.GdkScale = gdk;
   }
@@ -58,17 +59,23 @@ WindowPlacement ScaleToDesktop(SDL_Window* window, SDL_Point designed) {
   SDL_SetWindowSize(window, width, height);
   const std::optional<SDL_Rect> usable = UsableBoundsOf(window);
   if (!usable) return placement;
-  const auto onScreen = [](int wanted, int first, int room, int length) {
-    return std::max(first, std::min(wanted, first + room - length));
-  };
-  placement.Position = {onScreen(scale.ToWindow(designed.x), usable->x, usable->w, width),
-                        onScreen(scale.ToWindow(designed.y), usable->y, usable->h, height)};
+  // The frame counts where the window system knows it before the window is shown (Windows; on
+  // X11 the window manager tells it only once the window is mapped).
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+    top = left = bottom = right = 0;
+  }
+  placement.Position = {
+      KeptWithin(scale.ToWindow(designed.x), width + left + right, usable->x, usable->w),
+      KeptWithin(scale.ToWindow(designed.y), height + top + bottom, usable->y, usable->h)};
   SDL_SetWindowPosition(window, placement.Position.x, placement.Position.y);
   return placement;
 }
 
 std::optional<SceneScale> FollowPixelRatio(SDL_Window* window, const SceneScale& current) {
-  if (PixelRatioOf(window) == current.PixelRatio) return std::nullopt;
+  // Where the window has a DPI of its own (Windows), the window system has sized the window for
+  // a new DPI: the scale follows that DPI.
+  if (PixelRatioOf(window) == current.PixelRatio && !WindowDpi(window)) return std::nullopt;
   const DesktopScaleInputs desktop = DesktopOf(window, std::nullopt);
   return SceneScale{DesktopScale(desktop), desktop.PixelRatio};
 }

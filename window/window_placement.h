@@ -28,9 +28,10 @@ struct WindowPlacement {
 // Resizes and moves the window as it says; `designed` is the position at scale 1.
 WindowPlacement ScaleToDesktop(SDL_Window* window, SDL_Point designed);
 
-// A compositor's scale can change once the window is on a display (or moves to another): the
-// scale for the new number of physical pixels per window coordinate, nothing while it is the
-// one `current` was made for.
+// A compositor's scale can change once the window is on a display (or moves to another), and on
+// Windows the window's DPI: the scale for the new number of physical pixels per window
+// coordinate or the new DPI, nothing while the compositor's is the one `current` was made for
+// and the window has no DPI of its own.
 std::optional<SceneScale> FollowPixelRatio(SDL_Window* window, const SceneScale& current);
 
 }  // namespace kvondaci

@@ -21,6 +21,16 @@ void PrepareWindowSystem(const char* windowClass);
 // Call before the window is first shown: window managers read the hints when it is mapped.
 void SetFixedFrameHints(SDL_Window* window);
 
+// From now on, when the window system gives the window another DPI (on Windows as it moves to a
+// monitor of another scale), the window is sized anew for the scale at that DPI, at the place
+// the window system suggests, and the program sees a size change. Elsewhere nothing.
+void FollowDpiChanges(SDL_Window* window);
+
+// The window's resolution in dots per inch where the window system keeps one per window
+// (Windows: the DPI last announced for the window, else the window's, else the system's);
+// nothing where the desktop's scale comes from elsewhere.
+std::optional<int> WindowDpi(SDL_Window* window);
+
 // The pointer in the window's client coordinates, asked of the X server; nothing when the window
 // is not an X11 one or the pointer is on another screen. SDL 2.26 keeps its global pointer
 // position until XInput reports a move, and XTest moves are never reported.

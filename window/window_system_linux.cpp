@@ -112,6 +112,11 @@ std::optional<std::string> DesktopResource(SDL_Window* window, std::string_view 
 #endif
 }
 
+// The desktop's scale comes from its resources (DesktopResource) or the compositor; a window's
+// DPI never changes on its own.
+void FollowDpiChanges(SDL_Window*) {}
+std::optional<int> WindowDpi(SDL_Window*) { return std::nullopt; }
+
 bool ShowsWithoutDrawing(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

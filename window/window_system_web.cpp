@@ -30,6 +30,9 @@ std::optional<TPoint> PointerInWindow(SDL_Window*) {
 // No desktop resources in a page: the page scales the canvas itself, by whole numbers.
 std::optional<std::string> DesktopResource(SDL_Window*, std::string_view) { return std::nullopt; }
 
+void FollowDpiChanges(SDL_Window*) {}
+std::optional<int> WindowDpi(SDL_Window*) { return std::nullopt; }
+
 // The canvas is on the page from the start, drawn into or not.
 bool ShowsWithoutDrawing(SDL_Window*) { return true; }
 

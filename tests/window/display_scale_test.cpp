@@ -22,12 +22,30 @@ struct ScaleCase {
 TEST(DesktopScale, FollowsTheDesktopAndFitsTheScreen) {
   const auto x11 = [](std::optional<std::string_view> dpi, std::optional<std::string_view> gdk,
                       int width = kScreen4kWidth, int height = kScreen4kHeight) {
-    return DesktopScaleInputs{dpi, gdk, 1, width, height};
+    return DesktopScaleInputs{dpi, gdk, 1, width, height, std::nullopt};
   };
   const auto wayland = [](int ratio, int width, int height) {
-    return DesktopScaleInputs{std::nullopt, std::nullopt, ratio, width, height};
+    return DesktopScaleInputs{std::nullopt, std::nullopt, ratio, width, height, std::nullopt};
+  };
+  // A 2560 x 1400 work area (a 1440-line monitor less its task bar).
+  const auto windows = [](int dpi, int width = 2560, int height = 1400) {
+    return DesktopScaleInputs{std::nullopt, std::nullopt, 1, width, height, dpi};
   };
   const ScaleCase cases[] = {
+      {"Windows 96 dpi", windows(96), 1},
+      {"Windows 120 dpi (125 %) rounds down", windows(120), 1},
+      {"Windows 144 dpi (150 %) rounds down", windows(144), 1},
+      {"Windows 192 dpi (200 %)", windows(192), 2},
+      {"Windows 240 dpi (250 %) rounds down", windows(240), 2},
+      {"Windows 288 dpi (300 %)", windows(288), 3},
+      {"Windows 288 dpi on a 1920 x 1040 work area", windows(288, 1920, 1040), 2},
+      {"Windows 384 dpi capped by the width", windows(384, 2400, 2000), 3},
+      {"Windows below 96 dpi is still 1", windows(72), 1},
+      {"Windows nonsense dpi is 1", windows(0), 1},
+      {"the window's dpi wins over X11 values",
+       DesktopScaleInputs{"288", "3", 1, kScreen4kWidth, kScreen4kHeight, 192}, 2},
+      {"a compositor's scale wins over the window's dpi",
+       DesktopScaleInputs{std::nullopt, std::nullopt, 2, 1920, 1080, 288}, 2},
       {"nothing set", x11(std::nullopt, std::nullopt), 1},
       {"96 dpi", x11("96", std::nullopt), 1},
       {"192 dpi", x11("192", std::nullopt), 2},
@@ -51,7 +69,8 @@ TEST(DesktopScale, FollowsTheDesktopAndFitsTheScreen) {
       {"a screen smaller than the scene is still 1", x11("192", std::nullopt, 400, 300), 1},
       {"unknown bounds do not cap", x11("288", std::nullopt, 0, 0), 3},
       {"Wayland scale 2", wayland(2, 1920, 1080), 2},
-      {"Wayland ignores X11 values", DesktopScaleInputs{"288", "3", 2, 1920, 1080}, 2},
+      {"Wayland ignores X11 values", DesktopScaleInputs{"288", "3", 2, 1920, 1080, std::nullopt},
+       2},
       {"Wayland scale 1 ignores nothing set", wayland(1, 1920, 1080), 1},
       {"Wayland bounds in window units", wayland(3, 700, 400), 3},
       {"Wayland logical screen too small", wayland(2, 500, 400), 1},
@@ -72,6 +91,25 @@ TEST(DesktopScale, ReadsExactlyTheNamedResource) {
   EXPECT_EQ(ResourceValue(kDatabase, "Xft"), std::nullopt);
   EXPECT_EQ(ResourceValue("Xft.dpi: 144", "Xft.dpi"), "144");  // no final newline
   EXPECT_EQ(ResourceValue("", "Xft.dpi"), std::nullopt);
+}
+
+TEST(KeptWithin, MovesInAsLittleAsItMust) {
+  struct Case {
+    const char* Name;
+    int Wanted, Length, First, Room, Expected;
+  };
+  const Case cases[] = {
+      {"inside stays", 388, 1226, 0, 2560, 388},
+      {"ends exactly at the edge", 1334, 1226, 0, 2560, 1334},
+      {"past the far edge moves back", 1500, 1226, 0, 2560, 1334},
+      {"before the near edge moves on", -50, 1226, 0, 2560, 0},
+      {"a monitor left of the first", -2000, 1226, -2560, 2560, -2000},
+      {"past a left monitor's edge", -1000, 1226, -2560, 2560, -1226},
+      {"longer than the room starts at the edge", 700, 1839, 0, 1600, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeptWithin(c.Wanted, c.Length, c.First, c.Room), c.Expected) << c.Name;
+  }
 }
 
 TEST(SceneScale, FloorsTowardsMinusInfinity) {

@@ -1,16 +1,28 @@
 #!/usr/bin/env python3
-"""Reads the resources of a Windows .exe back: the version record and the icon group's name.
+"""Reads the resources of a Windows .exe back: the version record, the icon group's name and
+the application manifest's DPI awareness and supported systems.
 
     pe_resources.py FILE.exe        prints one "key=value" line each, for the tests to compare
 
 Only what the game's resources use is parsed: the resource tree, VS_VERSIONINFO with its fixed
-part, StringFileInfo and VarFileInfo, and the names of the icon groups.
+part, StringFileInfo and VarFileInfo, the names of the icon groups, and in the manifest the
+settings Windows reads for the process: each is reported only where it stands in the namespace
+and element Windows looks in (a dpiAwareness outside the 2016 WindowsSettings namespace, say,
+is ignored by Windows and not reported here).
 """
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
 
 RT_GROUP_ICON = 14
 RT_VERSION = 16
+RT_MANIFEST = 24
+
+ASM_V1 = "urn:schemas-microsoft-com:asm.v1"
+ASM_V3 = "urn:schemas-microsoft-com:asm.v3"
+COMPATIBILITY = "urn:schemas-microsoft-com:compatibility.v1"
+SETTINGS_2005 = "http://schemas.microsoft.com/SMI/2005/WindowsSettings"
+SETTINGS_2016 = "http://schemas.microsoft.com/SMI/2016/WindowsSettings"
 
 
 class PeError(Exception):
@@ -92,6 +104,23 @@ def version_blocks(blob, offset=0, end=None):
         offset = (offset + length + 3) & ~3
 
 
+def manifest_settings(text):
+    """(key, value) of the manifest's DPI awareness and supported systems."""
+    try:
+        root = ElementTree.fromstring(text)
+    except ElementTree.ParseError as e:
+        raise PeError("the manifest is not well-formed XML: %s" % e)
+    if root.tag != "{%s}assembly" % ASM_V1:
+        raise PeError("the manifest's root is %s, not an assembly" % root.tag)
+    path = "{%s}application/{%s}windowsSettings/" % (ASM_V3, ASM_V3)
+    for namespace, name in ((SETTINGS_2016, "dpiAwareness"), (SETTINGS_2005, "dpiAware")):
+        for element in root.findall(path + "{%s}%s" % (namespace, name)):
+            yield name, (element.text or "").strip()
+    for element in root.findall("{%s}compatibility/{%s}application/{%s}supportedOS" %
+                                (COMPATIBILITY, COMPATIBILITY, COMPATIBILITY)):
+        yield "supportedOS", element.get("Id", "")
+
+
 def describe(path):
     data = open(path, "rb").read()
     found = resources(data)
@@ -119,6 +148,11 @@ def describe(path):
                 for name, value, _, _ in version_blocks(blob, at, end):
                     pairs = struct.unpack("<%dH" % (len(value) // 2), value)
                     lines.append("%s=%s" % (name, ",".join("0x%04x" % p for p in pairs)))
+    for name, language, blob in found.get(RT_MANIFEST, []):
+        lines.append("Manifest=%s" % name)
+        lines.append("ManifestLanguage=%04x" % language)
+        for key, value in manifest_settings(blob):
+            lines.append("Manifest/%s=%s" % (key, value))
     return lines
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program file on its own: it imports only DLLs every Windows has (no zlib1.dll,
 # SDL2.dll or libstdc++ beside it: Wine has some of those, Windows does not), and it carries the
-# icon MAINICON and the Czech version record that Explorer shows.
+# icon MAINICON, the Czech version record that Explorer shows, and the manifest that declares it
+# DPI-aware (per-monitor v2, per-monitor and system-aware before that) on Windows 10 and 11.
 #
 #   program_file_test.sh KVONDACI.EXE
 set -uo pipefail
@@ -35,6 +36,10 @@ expected=(
   "040504E2/ProductName=Kvondáci"
   "040504E2/OriginalFilename=kvondaci.exe"
   "Translation=0x0405,0x04e2"
+  "Manifest=1"
+  "Manifest/dpiAwareness=PerMonitorV2, PerMonitor"
+  "Manifest/dpiAware=true/pm"
+  "Manifest/supportedOS={8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
 )
 for line in "${expected[@]}"; do
   grep -Fxq -- "$line" <<<"$resources" || fail "resource $line missing (found: ${resources//$'\n'/ })"

@@ -30,6 +30,24 @@ foreach(mode IN ITEMS play no-audio)
   set_tests_properties(windows.e2e.${mode} PROPERTIES TIMEOUT 120 LABELS "windows;e2e")
 endforeach()
 
+# The real program at the desktop scales a Windows laptop has (LogPixels 96 to 288), and at 288
+# dpi on a screen too small for scale 3.
+foreach(dpi_case IN ITEMS 96 120 144 192 288 288-small)
+  add_test(NAME windows.e2e.dpi-${dpi_case}
+    COMMAND bash "${windows_tests}/wine_dpi_test.sh" $<TARGET_FILE:kvondaci> ${dpi_case})
+  set_tests_properties(windows.e2e.dpi-${dpi_case} PROPERTIES TIMEOUT 120 LABELS "windows;e2e")
+endforeach()
+# The window moved to monitors of 192 and then 96 dpi (WM_DPICHANGED): sized anew each time.
+add_executable(kvondaci-dpi-change "${windows_tests}/dpi_change_main.cpp"
+  "${PROJECT_SOURCE_DIR}/window/kvondaci.rc")
+set_source_files_properties("${PROJECT_SOURCE_DIR}/window/kvondaci.rc" PROPERTIES
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/window/kvondaci.manifest")
+target_link_libraries(kvondaci-dpi-change PRIVATE kvondaci_window)
+add_dependencies(kvondaci_tests kvondaci-dpi-change)
+add_test(NAME windows.e2e.dpi-change
+  COMMAND bash "${windows_tests}/wine_dpi_test.sh" $<TARGET_FILE:kvondaci-dpi-change> change)
+set_tests_properties(windows.e2e.dpi-change PROPERTIES TIMEOUT 120 LABELS "windows;e2e")
+
 # The real program with the shot's sound missing from its sound list: its error box under Wine,
 # titled by the program file's name.
 add_executable(kvondaci-faulty "${CMAKE_CURRENT_SOURCE_DIR}/e2e/faulty_main.cpp")

@@ -76,8 +76,11 @@ check_window() {
   note "client area ${width}x${height}, title Kvondáci, a caption bar without menu or buttons"
 }
 
+# Twice: the first change may be only the first frame over a window not yet drawn, and a
+# window that shows its first frame alone does not run.
 check_running() {
-  time_text_changes "$window" 5 || fail "the time text does not change"
+  time_text_changes "$window" 5 && time_text_changes "$window" 5 ||
+    fail "the time text does not change"
   note "frames run"
 }
 
