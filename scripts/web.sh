@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game in the browser: installs what the web build needs, builds the libraries for
 # Emscripten (cached outside the checkout by scripts/cross_deps.sh) and the game into build-web/:
-# the page build-web/web/index.html with its .js and .wasm, and the replay tool for node,
-# build-web/tools/kvondaci-replay.js.
+# the page build-web/web/index.html with everything a player's browser loads (the folder to
+# publish; build-web/kvondaci-web.zip holds the same files), the test programs in
+# build-web/test-web/, and the replay tool for node, build-web/tools/kvondaci-replay.js.
 #
 #   scripts/web.sh            build
 #   scripts/web.sh --serve    build, then serve the page on http://127.0.0.1:8613/
@@ -16,7 +17,7 @@ mode=build
 case "${1:-}" in
   "") ;;
   --serve) mode=serve ;;
-  --test) mode=test ;;
+  --test) mode="test" ;;
   *)
     echo "usage: $0 [--serve|--test]" >&2
     exit 2
@@ -42,7 +43,7 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/emscripten.cmake" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
   -DKVONDACI_DEPS_PREFIX="$prefix" -DKVONDACI_BUILD_TESTS=OFF -DKVONDACI_BUILD_BENCH=OFF >&2
-cmake --build "$build_dir" -j "$(nproc)" >&2
+cmake --build "$build_dir" -j "${KVONDACI_JOBS:-$(nproc)}" >&2
 say "built in $((SECONDS - started)) s: $build_dir/web/index.html"
 
 case "$mode" in
@@ -53,7 +54,9 @@ case "$mode" in
   test)
     bash tests/web/replay_check.sh "$build_dir/tools/kvondaci-replay.js" "${NATIVE_REPLAY:-}"
     (cd tests/web && npm ci --no-audit --no-fund >&2)
-    KVONDACI_WEB_DIR=$build_dir/web KVONDACI_NODE_REPLAY=$build_dir/tools/kvondaci-replay.js \
-      node --test tests/web/browser_test.mjs
+    KVONDACI_WEB_DIR=$build_dir/web KVONDACI_TEST_WEB_DIR=$build_dir/test-web \
+      KVONDACI_WEB_ZIP=$build_dir/kvondaci-web.zip \
+      KVONDACI_NODE_REPLAY=$build_dir/tools/kvondaci-replay.js \
+      node --test tests/web/*_test.mjs
     ;;
 esac
