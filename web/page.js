@@ -61,8 +61,20 @@
   // Pointer positions are device pixels over the ratio: a hair of slack keeps a position that
   // came back a rounding error short of a pixel's edge in that pixel.
   const kEdgeSlack = 1e-4;
+  const kMaxGrid = 64;
 
-  // The box for an area of the viewport (CSS pixels) at a device pixel ratio, in device pixels.
+  // The smallest whole number of CSS pixels that is also a whole number of device pixels (2 at a
+  // ratio of 1.5, 8 at 2.625). The box's corner sits on a multiple of it: anywhere else the
+  // browser would place the canvas between device pixels and blend its edges, or its every pixel.
+  function gridOf(ratio) {
+    for (let css = 1; css <= kMaxGrid; ++css) {
+      if (Math.abs(css * ratio - Math.round(css * ratio)) < kEdgeSlack) return css;
+    }
+    return 1;
+  }
+
+  // The box for an area of the viewport (CSS pixels, its corner on the grid) at a device pixel
+  // ratio, in device pixels.
   function layout(area, ratio) {
     const width = Math.floor(area.width * ratio + kEdgeSlack);
     const height = Math.floor(area.height * ratio + kEdgeSlack);
@@ -71,13 +83,22 @@
     const smooth = whole > fits + kEdgeSlack || whole < kSmoothBelow * fits;
     const boxWidth = smooth ? Math.floor(kSceneWidth * fits + kEdgeSlack) : kSceneWidth * whole;
     const boxHeight = smooth ? Math.floor(kSceneHeight * fits + kEdgeSlack) : kSceneHeight * whole;
+    // Centred as nearly as the grid lets it be, in CSS pixels.
+    const grid = gridOf(ratio);
+    const step = grid * ratio;
+    const centred = (room) =>
+      Math.min(Math.round(room / 2 / step), Math.floor(room / step + kEdgeSlack)) * grid;
+    const left = area.left + centred(width - boxWidth);
+    const top = area.top + centred(height - boxHeight);
     return {
       // Smoothly shown, the backing is the next whole scale up, filtered down by the browser:
       // sharper than stretching the scene's own pixels.
       scale: smooth ? Math.max(1, Math.ceil(fits - kEdgeSlack)) : whole,
       smooth,
-      left: Math.floor(area.left * ratio + kEdgeSlack) + Math.floor((width - boxWidth) / 2),
-      top: Math.floor(area.top * ratio + kEdgeSlack) + Math.floor((height - boxHeight) / 2),
+      cssLeft: left,
+      cssTop: top,
+      left: Math.round(left * ratio),
+      top: Math.round(top * ratio),
       width: boxWidth,
       height: boxHeight,
     };
@@ -92,9 +113,9 @@
     const clear = (b) => (b.left + b.width) / ratio <= viewport.width - kButtonCorner + kEdgeSlack ||
                          b.top / ratio >= kButtonCorner - kEdgeSlack;
     if (clear(box)) return box;
+    const corner = Math.ceil(kButtonCorner / gridOf(ratio)) * gridOf(ratio);
     const beside = layout({ ...viewport, width: viewport.width - kButtonCorner }, ratio);
-    const below = layout({ ...viewport, top: kButtonCorner, height: viewport.height - kButtonCorner },
-                         ratio);
+    const below = layout({ ...viewport, top: corner, height: viewport.height - corner }, ratio);
     return below.width > beside.width ? below : beside;
   }
 
@@ -105,10 +126,18 @@
     page.smooth = box.smooth;
     page.box = { left: box.left, top: box.top, width: box.width, height: box.height, ratio };
     stage.classList.toggle("smooth", box.smooth);
-    stage.style.left = `${box.left / ratio}px`;
-    stage.style.top = `${box.top / ratio}px`;
+    stage.style.left = `${box.cssLeft}px`;
+    stage.style.top = `${box.cssTop}px`;
     stage.style.width = `${box.width / ratio}px`;
     stage.style.height = `${box.height / ratio}px`;
+    // A CSS size of 613·s over the ratio is seldom a whole number of layout units (1/64 px):
+    // the browser would then scale the canvas by a hair and lose a column of device pixels here
+    // and there. Laid out at 613·s CSS pixels and scaled by 1 / ratio, it is one to one.
+    for (const shown of [canvas, lastFrame]) {
+      shown.style.width = box.smooth ? "" : `${box.width}px`;
+      shown.style.height = box.smooth ? "" : `${box.height}px`;
+      shown.style.transform = box.smooth ? "" : `scale(${1 / ratio})`;
+    }
     if (sizeBacking()) showScene();
   }
 
@@ -142,6 +171,11 @@
   }
   function onRatioChange() { fit(); watchRatio(); }
   window.addEventListener("resize", fit);
+  // Not every way of changing the ratio tells the page (device emulation does not): every frame
+  // also looks.
+  function followRatio() {
+    if (page.box && (window.devicePixelRatio || 1) !== page.box.ratio) onRatioChange();
+  }
 
   // --- The scene onto the canvas. ---------------------------------------------------------------
   // SDL puts each frame, 613 × 360, through Module.SDL2.ctx; here it lands on a scene-sized
@@ -209,6 +243,7 @@
     : fetch(wasmUrl).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
 
   function onFrame() {
+    followRatio();
     page.frames += 1;
     const now = performance.now();
     if (page.firstFrameAt === null) page.firstFrameAt = now;
