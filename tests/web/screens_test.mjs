@@ -291,3 +291,105 @@ describe("every screen: size rule, scene filling its box, pointer and shots exac
     }
   }
 });
+
+describe("touch, overlays and fullscreen", () => {
+  // A phone held sideways, a fresh page and program for each test.
+  async function phone() {
+    const context = await browser.newContext({ viewport: { width: 915, height: 412 },
+                                               deviceScaleFactor: 2.625, hasTouch: true, isMobile: true });
+    const page = watchProblems(await context.newPage());
+    await page.goto(site.url);
+    await page.waitForFunction(() => window.kvondaci !== undefined);
+    return { page, cdp: await context.newCDPSession(page), context };
+  }
+  const sceneClient = (page, x, y) => page.evaluate(([sx, sy]) => {
+    const { box } = window.kvondaci;
+    return { x: (box.left + (sx + 0.5) * box.width / 613) / box.ratio,
+             y: (box.top + (sy + 0.5) * box.height / 360) / box.ratio };
+  }, [x, y]);
+
+  test("both overlays work by tap; several fingers at once are shots in order", async () => {
+    const { page, cdp, context } = await phone();
+    await page.touchscreen.tap(...Object.values(await sceneClient(page, 306, 180)));
+    await page.waitForFunction(() => window.kvondaci.instance !== null && window.kvondaci.frames > 0);
+    assert.equal((await state(page)).HoleIndex, 0, "the start tap was a shot");
+    // Three fingers down in one event, a fourth after them.
+    const points = [[120, 40], [480, 70], [300, 25], [200, 90]];
+    const clients = await Promise.all(points.map(([x, y]) => sceneClient(page, x, y)));
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: clients.slice(0, 3) });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: clients });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await page.waitForFunction(() => window.kvondaci.state().HoleIndex === 4);
+    assert.deepEqual((await state(page)).Holes.slice(0, 4), points);
+    // Esc ends the game; a tap on the play-again overlay starts the next.
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => window.kvondaci.instance === null);
+    await page.touchscreen.tap(...Object.values(await sceneClient(page, 10, 10)));
+    await page.waitForFunction(() => window.kvondaci.sessions === 2 && window.kvondaci.frames > 0);
+    assert.equal((await state(page)).HoleIndex, 0);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  test("over the game, touch neither zooms, scrolls, selects nor opens a menu", async () => {
+    const { page, cdp, context } = await phone();
+    await startByKey(page);
+    const centre = await sceneClient(page, 306, 180);
+    await cdp.send("Input.synthesizePinchGesture", { x: centre.x, y: centre.y, scaleFactor: 2.5,
+                                                     gestureSourceType: "touch" });
+    await cdp.send("Input.synthesizeScrollGesture", { x: centre.x, y: centre.y, yDistance: -200,
+                                                      gestureSourceType: "touch" });
+    for (let i = 0; i < 2; ++i) await page.touchscreen.tap(centre.x, centre.y);
+    await page.waitForTimeout(300);
+    const seen = await page.evaluate(() => {
+      const menu = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+      document.getElementById("canvas").dispatchEvent(menu);
+      return { scale: window.visualViewport.scale, x: window.scrollX + window.visualViewport.offsetLeft,
+               y: window.scrollY + window.visualViewport.offsetTop, selected: String(getSelection()),
+               menu: menu.defaultPrevented, select: getComputedStyle(document.body).userSelect,
+               action: getComputedStyle(document.documentElement).touchAction };
+    });
+    assert.deepEqual(seen, { scale: 1, x: 0, y: 0, selected: "", menu: true, select: "none",
+                             action: "none" });
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  test("fullscreen: a button outside the scene, landscape on a phone, its Esc not the game's",
+       async () => {
+    const { page, cdp, context } = await phone();
+    await page.evaluate(() => {
+      window.locked = [];
+      screen.orientation.lock = (o) => { window.locked.push(o); return Promise.resolve(); };
+    });
+    await startByKey(page);
+    const before = await page.evaluate(() => window.kvondaci.box);
+    await page.locator("#fullscreen").tap();
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.waitForFunction(() => window.kvondaci.box.width > 0 &&
+      document.activeElement === document.getElementById("canvas"));
+    assert.deepEqual(await page.evaluate(() => window.locked), ["landscape"]);
+    await waitFrames(page, 2);
+    const inside = await page.evaluate(() => {
+      const b = document.getElementById("fullscreen").getBoundingClientRect();
+      const { box } = window.kvondaci;
+      return b.left * box.ratio >= box.left + box.width || b.bottom * box.ratio <= box.top;
+    });
+    assert.ok(inside, "the button covers the scene");
+    if (kShotsDir) {
+      const { data } = await cdp.send("Page.captureScreenshot", { format: "png" });
+      writeFileSync(join(kShotsDir, "fullscreen.png"), Buffer.from(data, "base64"));
+    }
+    // The Esc that leaves fullscreen does not end the game; the next one does.
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await waitFrames(page, 2);
+    assert.ok(await page.evaluate(() => window.kvondaci.instance !== null), "the game ended");
+    assert.ok(before.width > 0);
+    await page.waitForTimeout(600);
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => window.kvondaci.instance === null);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+});
