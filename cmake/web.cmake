@@ -26,25 +26,67 @@ set(KVONDACI_PAGE_LINK_OPTIONS
   -sEXPORTED_FUNCTIONS=_main,_kvondaci_state,_kvondaci_release -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${kvondaci_library_funcs}")
 
+# What a player's browser loads, all of it in build-web/web/: the page, the game's program,
+# the manifest and its icons, and the service worker written over the finished folder; the same
+# folder zipped as build-web/kvondaci-web.zip. Test programs go to build-web/test-web/.
+set(KVONDACI_PAGE_SOURCES index.html page.css page.js manifest.webmanifest)
+set(KVONDACI_PAGE_ICONS kvondaci-192.png kvondaci-512.png kvondaci-maskable-512.png)
+
+# Every target of `dir` and the directories below it.
+function(kvondaci_targets_below dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    kvondaci_targets_below("${sub}" below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The service worker lists what is in the folder once everything else has put its files there,
+# so it runs after every other target, whatever they add; it always runs, and the same folder
+# gives the same worker and the same zip.
+function(kvondaci_web_publish)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  kvondaci_targets_below("${PROJECT_SOURCE_DIR}" targets)
+  add_custom_target(kvondaci-publish ALL
+    COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/web/publish.py"
+            "${PROJECT_SOURCE_DIR}/web/sw.js" "${PROJECT_BINARY_DIR}/web"
+            "${PROJECT_BINARY_DIR}/kvondaci-web.zip"
+    DEPENDS "${PROJECT_SOURCE_DIR}/web/publish.py" "${PROJECT_SOURCE_DIR}/web/sw.js"
+    COMMENT "Writing the service worker and kvondaci-web.zip"
+    VERBATIM)
+  add_dependencies(kvondaci-publish ${targets})
+endfunction()
+
 function(kvondaci_web_targets)
   target_link_options(kvondaci-embed PRIVATE ${KVONDACI_NODE_LINK_OPTIONS})
   target_link_options(kvondaci-replay PRIVATE ${KVONDACI_NODE_LINK_OPTIONS})
   target_link_options(kvondaci-frame-time PRIVATE ${KVONDACI_NODE_LINK_OPTIONS})
 
   set(page_dir "${PROJECT_BINARY_DIR}/web")
-  # The real program with the shot's sound missing, for the page's error box in the browser test.
+  target_link_options(kvondaci PRIVATE ${KVONDACI_PAGE_LINK_OPTIONS})
+  set_target_properties(kvondaci PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${page_dir}")
+  # The real program with the shot's sound missing, for the page's error box in the browser test;
+  # the test serves test-web/ beside web/.
   add_executable(kvondaci-faulty "${PROJECT_SOURCE_DIR}/tests/web/faulty_main_web.cpp")
   target_link_libraries(kvondaci-faulty PRIVATE kvondaci_window)
-  foreach(program IN ITEMS kvondaci kvondaci-faulty)
-    target_link_options(${program} PRIVATE ${KVONDACI_PAGE_LINK_OPTIONS})
-    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${page_dir}")
-  endforeach()
-  set(page_files index.html page.css page.js)
+  target_link_options(kvondaci-faulty PRIVATE ${KVONDACI_PAGE_LINK_OPTIONS})
+  set_target_properties(kvondaci-faulty PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/test-web")
+  # A stale copy from a build before test programs had their own folder is not published.
+  file(REMOVE "${page_dir}/kvondaci-faulty.js" "${page_dir}/kvondaci-faulty.wasm")
+
   set(page_copies)
-  foreach(file IN LISTS page_files)
+  foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS)
+    if(file IN_LIST KVONDACI_PAGE_ICONS)
+      set(source "${PROJECT_SOURCE_DIR}/assets/icon/${file}")
+    else()
+      set(source "${PROJECT_SOURCE_DIR}/web/${file}")
+    endif()
     add_custom_command(OUTPUT "${page_dir}/${file}"
-      COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/web/${file}" "${page_dir}/${file}"
-      DEPENDS "${PROJECT_SOURCE_DIR}/web/${file}")
+      COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${page_dir}/${file}"
+      DEPENDS "${source}")
     list(APPEND page_copies "${page_dir}/${file}")
   endforeach()
   add_custom_target(kvondaci-page ALL DEPENDS ${page_copies})
@@ -54,7 +96,7 @@ function(kvondaci_web_targets)
   find_program(KVONDACI_GZIP gzip REQUIRED)
   find_program(KVONDACI_BROTLI brotli REQUIRED)
   set(compressed)
-  foreach(file IN LISTS page_files ITEMS kvondaci.js kvondaci.wasm)
+  foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS ITEMS kvondaci.js kvondaci.wasm)
     set(path "${page_dir}/${file}")
     # The link makes the .wasm beside the .js without naming it: the program is the dependency.
     set(made_by "${path}")
@@ -69,5 +111,7 @@ function(kvondaci_web_targets)
     list(APPEND compressed "${path}.gz" "${path}.br")
   endforeach()
   add_custom_target(kvondaci-precompressed ALL DEPENDS ${compressed})
+  # Deferred once more, so that it comes after every other deferred call and sees their targets.
+  cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL kvondaci_web_publish)
 endfunction()
 cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL kvondaci_web_targets)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game in the browser: installs what the web build needs, builds the libraries for
 # Emscripten (cached outside the checkout by scripts/cross_deps.sh) and the game into build-web/:
-# the page build-web/web/index.html with its .js and .wasm, and the replay tool for node,
-# build-web/tools/kvondaci-replay.js.
+# the page build-web/web/index.html with everything a player's browser loads (the folder to
+# publish; build-web/kvondaci-web.zip holds the same files), the test programs in
+# build-web/test-web/, and the replay tool for node, build-web/tools/kvondaci-replay.js.
 #
 #   scripts/web.sh            build
 #   scripts/web.sh --serve    build, then serve the page on http://127.0.0.1:8613/
@@ -44,7 +45,7 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/emscripten.cmake" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
   -DKVONDACI_DEPS_PREFIX="$prefix" -DKVONDACI_BUILD_TESTS=OFF -DKVONDACI_BUILD_BENCH=OFF >&2
-cmake --build "$build_dir" -j "$(nproc)" >&2
+cmake --build "$build_dir" -j "${KVONDACI_JOBS:-$(nproc)}" >&2
 say "built in $((SECONDS - started)) s: $build_dir/web/index.html"
 
 case "$mode" in
@@ -60,7 +61,9 @@ case "$mode" in
       bash tests/web/frame_time.sh "$build_dir/tools/kvondaci-frame-time.js" "$native_frame_time"
     fi
     (cd tests/web && npm ci --no-audit --no-fund >&2)
-    KVONDACI_WEB_DIR=$build_dir/web KVONDACI_NODE_REPLAY=$build_dir/tools/kvondaci-replay.js \
+    KVONDACI_WEB_DIR=$build_dir/web KVONDACI_TEST_WEB_DIR=$build_dir/test-web \
+      KVONDACI_WEB_ZIP=$build_dir/kvondaci-web.zip \
+      KVONDACI_NODE_REPLAY=$build_dir/tools/kvondaci-replay.js \
       node --test --test-concurrency=1 tests/web/*_test.mjs
     ;;
 esac

@@ -12,9 +12,10 @@ constexpr std::uint32_t kOpaque = 0xFF000000u;
 
 // clang-format off
 // A canvas of the page's size other than the scene's gets the scene through a second canvas of
-// the scene's size, drawn scaled: nearest in whole blocks, or filtered when the page asks.
+// the scene's size, drawn scaled: nearest in whole blocks, or filtered when the page asks. The
+// page can have the last frame drawn again (Module.kvondaciShowLast) when it sizes the canvas
+// anew, which blanks it.
 EM_JS(void, PutOnCanvas, (const void* rgba, int width, int height), {
-  var canvas = Module["canvas"];
   var blit = Module["kvondaciBlit"] || (Module["kvondaciBlit"] = {});
   if (blit.buffer !== HEAPU8.buffer || blit.bytes !== rgba) {
     blit.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
@@ -22,32 +23,42 @@ EM_JS(void, PutOnCanvas, (const void* rgba, int width, int height), {
     blit.buffer = HEAPU8.buffer;
     blit.bytes = rgba;
   }
-  if (blit.canvas !== canvas) {
-    blit.canvas = canvas;
-    blit.context = canvas.getContext("2d", { alpha: false });
+  if (!blit.show) {
+    blit.show = function() {
+      var canvas = Module["canvas"];
+      if (blit.canvas !== canvas) {
+        blit.canvas = canvas;
+        blit.context = canvas.getContext("2d", { alpha: false });
+      }
+      var canvasWidth = canvas.width, canvasHeight = canvas.height;
+      if (canvasWidth === width && canvasHeight === height) {
+        blit.context.putImageData(blit.image, 0, 0);
+        return;
+      }
+      if (!blit.scene) {
+        blit.scene = document.createElement("canvas");
+        blit.scene.width = width;
+        blit.scene.height = height;
+        blit.sceneContext = blit.scene.getContext("2d", { alpha: false });
+      }
+      blit.sceneContext.putImageData(blit.image, 0, 0);
+      var context = blit.context;
+      if (canvas.dataset.scaling === "smooth") {
+        context.imageSmoothingEnabled = true;
+        context.imageSmoothingQuality = "high";
+        context.drawImage(blit.scene, 0, 0, canvasWidth, canvasHeight);
+      } else {
+        var scale = Math.max(1, Math.floor(Math.min(canvasWidth / width, canvasHeight / height)));
+        context.imageSmoothingEnabled = false;
+        context.drawImage(blit.scene, 0, 0, width * scale, height * scale);
+      }
+    };
+    Module["kvondaciShowLast"] = function() {
+      if (blit.buffer !== HEAPU8.buffer) return;  // the memory grew: the view is stale
+      blit.show();
+    };
   }
-  var canvasWidth = canvas.width, canvasHeight = canvas.height;
-  if (canvasWidth === width && canvasHeight === height) {
-    blit.context.putImageData(blit.image, 0, 0);
-    return;
-  }
-  if (!blit.scene) {
-    blit.scene = document.createElement("canvas");
-    blit.scene.width = width;
-    blit.scene.height = height;
-    blit.sceneContext = blit.scene.getContext("2d", { alpha: false });
-  }
-  blit.sceneContext.putImageData(blit.image, 0, 0);
-  var context = blit.context;
-  if (canvas.dataset.scaling === "smooth") {
-    context.imageSmoothingEnabled = true;
-    context.imageSmoothingQuality = "high";
-    context.drawImage(blit.scene, 0, 0, canvasWidth, canvasHeight);
-  } else {
-    var scale = Math.max(1, Math.floor(Math.min(canvasWidth / width, canvasHeight / height)));
-    context.imageSmoothingEnabled = false;
-    context.drawImage(blit.scene, 0, 0, width * scale, height * scale);
-  }
+  blit.show();
 });
 // clang-format on
 

@@ -91,6 +91,9 @@ void WriteAll(const fs::path& dir) {
   WriteFile(dir / "icon/kvondaci.ico", EncodeIco(icon));
   WritePng(IconSurface(icon).get(), dir / "icon/kvondaci-32.png");
   WritePng(DrawIconSmooth(128).get(), dir / "icon/kvondaci-128.png");
+  WritePng(DrawPageIcon(192, false).get(), dir / "icon/kvondaci-192.png");
+  WritePng(DrawPageIcon(512, false).get(), dir / "icon/kvondaci-512.png");
+  WritePng(DrawPageIcon(512, true).get(), dir / "icon/kvondaci-maskable-512.png");
   std::cout << "wrote the pictures, sounds and icon under " << dir.string() << "\n";
 }
 

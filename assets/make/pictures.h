@@ -27,5 +27,9 @@ Raster DrawLogo();        // 52 × 42 on black
 // figure at any size for the desktop.
 IndexedIcon DrawIcon();
 SurfacePtr DrawIconSmooth(int size);
+// The installed page's icons, size × size: the same figure on the page's dark ground, as a
+// rounded tile, or filling the square with the figure inside the central circle a launcher's
+// mask keeps (maskable).
+SurfacePtr DrawPageIcon(int size, bool maskable);
 
 }  // namespace kvondaci::make

@@ -512,12 +512,24 @@ namespace {
 // The figure's bounding box in frame coordinates, with a little air.
 constexpr double kFigureLeft = 3.5, kFigureTop = 1.0, kFigureRight = 37.5, kFigureBottom = 77.2;
 
-void DrawFigureInto(cairo_t* c, int size) {
-  const double scale = size / (kFigureBottom - kFigureTop);
-  cairo_translate(c, size / 2.0 - (kFigureLeft + kFigureRight) / 2 * scale, -kFigureTop * scale);
+// The figure `height` pixels tall, centred on (centreX, centreY).
+void DrawFigureAt(cairo_t* c, double centreX, double centreY, double height) {
+  const double scale = height / (kFigureBottom - kFigureTop);
+  cairo_translate(c, centreX - (kFigureLeft + kFigureRight) / 2 * scale,
+                  centreY - (kFigureTop + kFigureBottom) / 2 * scale);
   cairo_scale(c, scale, scale);
   DrawFigure(c, WalkPose(2));
 }
+
+void DrawFigureInto(cairo_t* c, int size) { DrawFigureAt(c, size / 2.0, size / 2.0, size); }
+
+// The page's background colour (#1d1f21), so that the installed game opens on the same ground.
+constexpr double kPageGround[] = {0x1d / 255.0, 0x1f / 255.0, 0x21 / 255.0};
+// The figure's height on the rounded tile, and inside the maskable safe circle (radius 0.4 of
+// the size): the figure's bounding box, 0.45 as wide as tall, keeps its corners in it.
+constexpr double kTileFigure = 0.86;
+constexpr double kMaskableFigure = 0.70;
+constexpr double kTileCornerRadius = 0.18;
 
 // The nearest of the icon's colours: black, maroon, silver, grey, red and white of the 16.
 int NearestIconColour(Rgb c) {
@@ -539,6 +551,27 @@ SurfacePtr DrawIconSmooth(int size) {
   SurfacePtr s = NewSurface(size, size);
   CairoPtr cr = NewContext(s.get());
   DrawFigureInto(cr.get(), size);
+  return s;
+}
+
+SurfacePtr DrawPageIcon(int size, bool maskable) {
+  SurfacePtr s = NewSurface(size, size);
+  CairoPtr cr = NewContext(s.get());
+  cairo_t* c = cr.get();
+  cairo_set_source_rgb(c, kPageGround[0], kPageGround[1], kPageGround[2]);
+  if (maskable) {
+    cairo_paint(c);
+  } else {
+    const double r = kTileCornerRadius * size;
+    cairo_new_sub_path(c);
+    cairo_arc(c, size - r, r, r, -kTau / 4, 0);
+    cairo_arc(c, size - r, size - r, r, 0, kTau / 4);
+    cairo_arc(c, r, size - r, r, kTau / 4, kTau / 2);
+    cairo_arc(c, r, r, r, kTau / 2, kTau * 3 / 4);
+    cairo_close_path(c);
+    cairo_fill(c);
+  }
+  DrawFigureAt(c, size / 2.0, size / 2.0, (maskable ? kMaskableFigure : kTileFigure) * size);
   return s;
 }
 

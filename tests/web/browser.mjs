@@ -1,42 +1,103 @@
-// What the browser tests share: a server of the build's page (and of this folder's test pages)
-// on 127.0.0.1, Chromium's launch, and the main thread's load read through CDP.
+// What the page's browser tests share: a server for the build's folders (and for this folder's
+// test pages at /tests/), Chromium, the page's own view of the game (window.kvondaci), and the
+// main thread's load read through CDP.
 import { createServer } from "node:http";
-import { readFileSync } from "node:fs";
+import { existsSync, readFileSync, statSync } from "node:fs";
 import { dirname, extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
+export const kWebDir = process.env.KVONDACI_WEB_DIR;
+export const kTestWebDir = process.env.KVONDACI_TEST_WEB_DIR;
+export const kShotsDir = process.env.KVONDACI_SHOTS;  // optional: screenshots go there
+export const kSceneWidth = 613;
+export const kSceneHeight = 360;
 export const kChromium = process.env.KVONDACI_CHROMIUM || "/usr/bin/chromium";
+const kTestDir = dirname(fileURLToPath(import.meta.url));
 export const kBrowserArgs = [
   "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
   "--disable-background-networking", "--disable-component-update", "--disable-sync",
 ];
-const kTestDir = dirname(fileURLToPath(import.meta.url));
 const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
-                 ".wasm": "application/wasm" };
+                 ".wasm": "application/wasm", ".png": "image/png",
+                 ".webmanifest": "application/manifest+json" };
 
-// `webDir` at /, and the test pages of this folder at /tests/. Resolves to { server, baseUrl }.
-export function serve(webDir) {
+// Serves the first of `dirs` that holds a path, under `prefix` ("/games/kvondaci/"); `extra`
+// maps further paths to bodies (a page that frames the game, say). The folders can be swapped
+// while it runs (a new build), and stop() cuts every connection, as a network that went away.
+export function serve({ dirs = [kWebDir, kTestWebDir], prefix = "/", extra = {} } = {}) {
+  const sockets = new Set();
+  const site = { dirs, requests: [] };
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    const file = path.startsWith("/tests/") ? join(kTestDir, path.slice("/tests/".length))
-                                            : join(webDir, path === "/" ? "index.html" : path);
-    try {
-      const body = readFileSync(file);
-      response.writeHead(200, { "content-type": kTypes[extname(file)] || "application/octet-stream" });
-      response.end(body);
-    } catch {
+    site.requests.push(path);
+    if (extra[path]) {
+      response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
+      response.end(extra[path]);
+      return;
+    }
+    const name = path === prefix ? "index.html" : path.slice(prefix.length);
+    const dirs = path.startsWith("/tests/") ? [kTestDir] : site.dirs;
+    const inDir = path.startsWith("/tests/") ? path.slice("/tests/".length) : name;
+    const file = (path.startsWith(prefix) || path.startsWith("/tests/")) &&
+      dirs.map((dir) => join(dir, inDir)).find((f) => existsSync(f) && statSync(f).isFile());
+    if (!file) {
       response.writeHead(404);
       response.end();
+      return;
     }
+    response.writeHead(200, { "content-type": kTypes[extname(file)] || "application/octet-stream",
+                              "cache-control": "no-cache" });
+    response.end(readFileSync(file));
   });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () =>
-    resolve({ server, baseUrl: `http://127.0.0.1:${server.address().port}` })));
+  server.on("connection", (socket) => {
+    sockets.add(socket);
+    socket.on("close", () => sockets.delete(socket));
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => {
+    site.url = `http://127.0.0.1:${server.address().port}${prefix}`;
+    site.origin = `http://127.0.0.1:${server.address().port}`;
+    site.stop = () => new Promise((done) => {
+      server.close(() => done());
+      for (const socket of sockets) socket.destroy();
+    });
+    resolve(site);
+  }));
 }
 
-export function launch() {
-  return chromium.launch({ executablePath: kChromium, headless: true, args: kBrowserArgs });
+export function launch(options = {}) {
+  return chromium.launch({ executablePath: kChromium, headless: true, args: kBrowserArgs,
+                           ...options });
 }
+export function launchPersistent(userDataDir, options = {}) {
+  return chromium.launchPersistentContext(userDataDir, {
+    executablePath: kChromium, headless: true, args: kBrowserArgs, ...options });
+}
+
+// Console errors and uncaught exceptions of a page, for a test to check that there were none.
+export function watchProblems(page) {
+  page.problems = [];
+  page.on("console", (m) => { if (m.type() === "error") page.problems.push(`console: ${m.text()}`); });
+  page.on("pageerror", (e) => page.problems.push(`page error: ${e.message}`));
+  return page;
+}
+
+export const state = (page) => page.evaluate(() => window.kvondaci.state());
+export const frames = (page) => page.evaluate(() => window.kvondaci.frames);
+export async function waitFrames(page, count) {
+  const target = (await frames(page)) + count;
+  await page.waitForFunction((n) => window.kvondaci.frames >= n, target, { timeout: 10000 });
+}
+export async function startByKey(page) {
+  await page.waitForFunction(() => window.kvondaci !== undefined);
+  await page.keyboard.press("Space");
+  await page.waitForFunction(() => window.kvondaci.instance !== null && window.kvondaci.frames > 0);
+}
+// The clock held (the game sees its window lose the focus) or let run again.
+export const holdClock = (page) => page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+export const runClock = (page) => page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+
+export function fileBytes(dir, name) { return readFileSync(join(dir, name)); }
 
 // The page's main thread over `seconds` of wall time: the share of it spent in tasks and in
 // script (CDP's TaskDuration and ScriptDuration).

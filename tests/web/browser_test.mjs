@@ -2,19 +2,21 @@
 // replay tool, the clock, the pointer, shots, keys, focus, sound, taps, the end and a new game,
 // and the page's error box. Run by scripts/web.sh --test (node --test).
 //
-//   KVONDACI_WEB_DIR      build-web/web (the page and its programs)
+//   KVONDACI_WEB_DIR      build-web/web (the page and its program)
+//   KVONDACI_TEST_WEB_DIR build-web/test-web (the test programs, served beside the page)
 //   KVONDACI_NODE_REPLAY  build-web/tools/kvondaci-replay.js
 //   KVONDACI_FIGURES      optional file that receives the measured figures as JSON
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
-import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
 import { chromium } from "playwright-core";
 
 const kWebDir = process.env.KVONDACI_WEB_DIR;
+const kTestWebDir = process.env.KVONDACI_TEST_WEB_DIR;
 const kNodeReplay = process.env.KVONDACI_NODE_REPLAY;
 const kChromium = process.env.KVONDACI_CHROMIUM || "/usr/bin/chromium";
 const kSceneWidth = 613;
@@ -33,16 +35,19 @@ const kBrowserArgs = [
   "--disable-background-networking", "--disable-component-update", "--disable-sync",
 ];
 
-assert.ok(kWebDir && kNodeReplay, "set KVONDACI_WEB_DIR and KVONDACI_NODE_REPLAY");
+assert.ok(kWebDir && kTestWebDir && kNodeReplay,
+          "set KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR and KVONDACI_NODE_REPLAY");
 const figures = {};
 
-// --- The page's server: the build's web directory on 127.0.0.1. ---------------------------------
+// --- The page's server: the build's web directory, and the test programs beside it, on
+// 127.0.0.1. ---------------------------------------------------------------------------------------
 const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
                  ".wasm": "application/wasm" };
 function serve() {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    const file = join(kWebDir, path === "/" ? "index.html" : path);
+    const name = path === "/" ? "index.html" : path;
+    const file = [kWebDir, kTestWebDir].map((dir) => join(dir, name)).find((f) => existsSync(f));
     try {
       const body = readFileSync(file);
       response.writeHead(200, { "content-type": kTypes[extname(file)] || "application/octet-stream" });

@@ -27,12 +27,13 @@ assert.ok(kWebDir, "set KVONDACI_WEB_DIR");
 const figures = {};
 let server, baseUrl, browser;
 before(async () => {
-  ({ server, baseUrl } = await serve(kWebDir));
+  server = await serve({ dirs: [kWebDir] });
+  baseUrl = server.origin;
   browser = await launch();
 });
 after(async () => {
   await browser?.close();
-  server?.close();
+  await server?.stop();
   if (process.env.KVONDACI_COST_FIGURES) {
     writeFileSync(process.env.KVONDACI_COST_FIGURES, JSON.stringify(figures, null, 2) + "\n");
   }

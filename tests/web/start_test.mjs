@@ -13,12 +13,13 @@ assert.ok(kWebDir, "set KVONDACI_WEB_DIR");
 
 let server, baseUrl, browser;
 before(async () => {
-  ({ server, baseUrl } = await serve(kWebDir));
+  server = await serve({ dirs: [kWebDir] });
+  baseUrl = server.origin;
   browser = await launch();
 });
 after(async () => {
   await browser?.close();
-  server?.close();
+  await server?.stop();
 });
 
 // In the page: notes the loudest sample of every buffer the held program's sound device hands
