@@ -31,6 +31,11 @@ function(kvondaci_web_targets)
   target_link_options(kvondaci-replay PRIVATE ${KVONDACI_NODE_LINK_OPTIONS})
   target_link_options(kvondaci-frame-time PRIVATE ${KVONDACI_NODE_LINK_OPTIONS})
 
+  # The page's presenter turns every frame's pixels into the canvas's byte order: four at a time
+  # with WebAssembly's 128-bit operations, which every browser that runs the page has.
+  set_source_files_properties("${PROJECT_SOURCE_DIR}/window/presenter_web.cpp"
+    DIRECTORY "${PROJECT_SOURCE_DIR}/window" PROPERTIES COMPILE_OPTIONS -msimd128)
+
   set(page_dir "${PROJECT_BINARY_DIR}/web")
   # The real program with the shot's sound missing, for the page's error box in the browser test.
   add_executable(kvondaci-faulty "${PROJECT_SOURCE_DIR}/tests/web/faulty_main_web.cpp")
