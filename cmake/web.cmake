@@ -6,6 +6,10 @@
 # The game's errors are C++ exceptions, caught by the application's handler.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# memcpy and memset as WebAssembly's own memory.copy and memory.fill, not a call out to
+# JavaScript for every large block (the frame's background is copied every tick).
+add_compile_options(-mbulk-memory)
+add_link_options(-mbulk-memory)
 
 # Programs run by node: the host's files through node (the script, --png, the embedded files),
 # a synchronous start, and the exit code of main as node's own.
