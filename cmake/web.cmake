@@ -6,6 +6,10 @@
 # The game's errors are C++ exceptions, caught by the application's handler.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# memcpy and memset as WebAssembly's own memory.copy and memory.fill, not a call out to
+# JavaScript for every large block (the frame's background is copied every tick).
+add_compile_options(-mbulk-memory)
+add_link_options(-mbulk-memory)
 
 # Programs run by node: the host's files through node (the script, --png, the embedded files),
 # a synchronous start, and the exit code of main as node's own.
@@ -63,6 +67,11 @@ function(kvondaci_web_targets)
   target_link_options(kvondaci-embed PRIVATE ${KVONDACI_NODE_LINK_OPTIONS})
   target_link_options(kvondaci-replay PRIVATE ${KVONDACI_NODE_LINK_OPTIONS})
   target_link_options(kvondaci-frame-time PRIVATE ${KVONDACI_NODE_LINK_OPTIONS})
+
+  # The page's presenter turns every frame's pixels into the canvas's byte order: four at a time
+  # with WebAssembly's 128-bit operations, which every browser that runs the page has.
+  set_source_files_properties("${PROJECT_SOURCE_DIR}/window/presenter_web.cpp"
+    DIRECTORY "${PROJECT_SOURCE_DIR}/window" PROPERTIES COMPILE_OPTIONS -msimd128)
 
   set(page_dir "${PROJECT_BINARY_DIR}/web")
   target_link_options(kvondaci PRIVATE ${KVONDACI_PAGE_LINK_OPTIONS})

@@ -266,6 +266,26 @@
     prepare();
   }
 
+  // Each program's sound device, at the rate the game mixes at: the browser resamples it for
+  // the output off the main thread, and the program has nothing to convert. SDL closes it when
+  // the program ends; undefined lets SDL make its own.
+  const kMixRate = 44100;
+  function newAudioContext() {
+    // The first was made by the page's head, before anything else had loaded.
+    const first = window.kvondaciFirstAudio;
+    if (first) {
+      window.kvondaciFirstAudio = undefined;
+      return first;
+    }
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return undefined;
+    try {
+      return new Context({ sampleRate: kMixRate, latencyHint: "interactive" });
+    } catch {
+      return undefined;
+    }
+  }
+
   // A session: one program, from its instantiation (held) to its end.
   let next = null;     // the session made ready (or being made ready) for the next gesture
   let running = null;  // the session whose clock runs
@@ -273,11 +293,14 @@
     if (next) return next;
     const session = { instance: null, ended: false, ready: null };
     next = session;
+    // Made now, while the code may still be on its way, rather than in the program's start-up.
+    const audioContext = newAudioContext();
     session.ready = (async () => {
       const [module] = await Promise.all([compiled, factoryReady]);
       session.instance = await window.KvondaciProgram({
         canvas,
         scenePointer,
+        SDL2: { audioContext },
         onFrame,
         onEnd: () => onEnd(session),
         onReady: () => { if (page.readyAt === null) page.readyAt = performance.now(); },

@@ -3,6 +3,9 @@
 #include "window/presenter_web.h"
 
 #include <emscripten.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 namespace kvondaci {
 
@@ -68,7 +71,18 @@ bool WebPresenter::Show(const BackSurface& surface) {
   // 0x00RRGGBB words to the bytes R, G, B, 255 (a little-endian word 0xFFBBGGRR).
   const Pixel* source = surface.Pixels().data();
   std::uint32_t* target = rgba_.data();
-  for (std::size_t i = 0; i < rgba_.size(); ++i) {
+  std::size_t i = 0;
+#ifdef __wasm_simd128__
+  // Four pixels at a time: their bytes B, G, R, 0 shuffled to R, G, B and the alpha set.
+  const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(kOpaque));
+  for (; i + 4 <= rgba_.size(); i += 4) {
+    const v128_t bgr = wasm_v128_load(source + i);
+    const v128_t rgb =
+        wasm_i8x16_shuffle(bgr, bgr, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    wasm_v128_store(target + i, wasm_v128_or(rgb, opaque));
+  }
+#endif
+  for (; i < rgba_.size(); ++i) {
     const Pixel p = source[i];
     target[i] = kOpaque | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
   }
