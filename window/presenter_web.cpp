@@ -1,7 +1,10 @@
-// The back surface onto the page's canvas: converted to RGBA in wasm, handed over as an
-// ImageData that views the program's memory (made again only when that memory has grown).
+// The back surface onto the page's canvas: converted to RGBA in wasm, and at a whole scale
+// widened to the canvas's own size there too, handed over as an ImageData that views the
+// program's memory: one putImageData a frame, and the browser scales nothing.
 #include "window/presenter_web.h"
 
+#include <algorithm>
+#include <cstring>
 #include <emscripten.h>
 #ifdef __wasm_simd128__
 #include <wasm_simd128.h>
@@ -12,81 +15,149 @@ namespace kvondaci {
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
+// The largest whole scale made in wasm: 613·6 × 360·6 RGBA is 32 MB. A larger canvas gets the
+// scene drawn scaled by the browser instead.
+constexpr int kMostWholeScale = 6;
 
 // clang-format off
-// A canvas of the page's size other than the scene's gets the scene through a second canvas of
-// the scene's size, drawn scaled: nearest in whole blocks, or filtered when the page asks. The
-// page can have the last frame drawn again (Module.kvondaciShowLast) when it sizes the canvas
-// anew, which blanks it.
-EM_JS(void, PutOnCanvas, (const void* rgba, int width, int height), {
-  var blit = Module["kvondaciBlit"] || (Module["kvondaciBlit"] = {});
-  if (blit.buffer !== HEAPU8.buffer || blit.bytes !== rgba) {
-    blit.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
-                               width, height);
-    blit.buffer = HEAPU8.buffer;
-    blit.bytes = rgba;
-  }
-  if (!blit.show) {
-    blit.show = function() {
+// The scale s when the page's canvas is exactly 613·s × 360·s and drawn sharp; 0 otherwise.
+EM_JS(int, WholeCanvasScale, (int width, int height, int most), {
+  var canvas = Module["canvas"];
+  if (!canvas || canvas.dataset.scaling === "smooth") return 0;
+  var scale = canvas.width / width;
+  return scale >= 1 && scale <= most && scale === Math.floor(scale) &&
+         canvas.height === height * scale ? scale : 0;
+});
+
+// `shown` (the canvas's own size in RGBA) goes in with one putImageData; without it the scene
+// is drawn scaled by the browser through a second canvas of the scene's size, nearest in whole
+// blocks or filtered when the page asks. The views of the program's memory are made again only
+// when that memory has grown or the buffers have moved. The page can have the last frame drawn
+// again (Module.kvondaciShowLast) when it sizes the canvas anew, which blanks it.
+EM_JS(void, PutOnCanvas, (const void* scene, int sceneWidth, int sceneHeight, const void* shown,
+                          int width, int height), {
+  var blit = Module["kvondaciBlit"];
+  if (!blit) {
+    blit = Module["kvondaciBlit"] = {};
+    blit.context = function() {
       var canvas = Module["canvas"];
       if (blit.canvas !== canvas) {
         blit.canvas = canvas;
-        blit.context = canvas.getContext("2d", { alpha: false });
+        blit.context2d = canvas.getContext("2d", { alpha: false, desynchronized: true });
       }
-      var canvasWidth = canvas.width, canvasHeight = canvas.height;
-      if (canvasWidth === width && canvasHeight === height) {
-        blit.context.putImageData(blit.image, 0, 0);
+      return blit.context2d;
+    };
+    blit.drawScene = function() {
+      var canvas = Module["canvas"], image = blit.sceneImage, context = blit.context();
+      if (canvas.width === image.width && canvas.height === image.height) {
+        context.putImageData(image, 0, 0);
         return;
       }
       if (!blit.scene) {
         blit.scene = document.createElement("canvas");
-        blit.scene.width = width;
-        blit.scene.height = height;
+        blit.scene.width = image.width;
+        blit.scene.height = image.height;
         blit.sceneContext = blit.scene.getContext("2d", { alpha: false });
       }
-      blit.sceneContext.putImageData(blit.image, 0, 0);
-      var context = blit.context;
+      blit.sceneContext.putImageData(image, 0, 0);
       if (canvas.dataset.scaling === "smooth") {
         context.imageSmoothingEnabled = true;
         context.imageSmoothingQuality = "high";
-        context.drawImage(blit.scene, 0, 0, canvasWidth, canvasHeight);
+        context.drawImage(blit.scene, 0, 0, canvas.width, canvas.height);
       } else {
-        var scale = Math.max(1, Math.floor(Math.min(canvasWidth / width, canvasHeight / height)));
+        var scale = Math.max(1, Math.floor(Math.min(canvas.width / image.width,
+                                                    canvas.height / image.height)));
         context.imageSmoothingEnabled = false;
-        context.drawImage(blit.scene, 0, 0, width * scale, height * scale);
+        context.drawImage(blit.scene, 0, 0, image.width * scale, image.height * scale);
       }
     };
     Module["kvondaciShowLast"] = function() {
-      if (blit.buffer !== HEAPU8.buffer) return;  // the memory grew: the view is stale
-      blit.show();
+      if (blit.sceneImage && blit.sceneImage.data.buffer === HEAPU8.buffer) blit.drawScene();
     };
   }
-  blit.show();
+  if (!blit.sceneImage || blit.sceneImage.data.buffer !== HEAPU8.buffer ||
+      blit.sceneBytes !== scene) {
+    blit.sceneImage = new ImageData(
+        new Uint8ClampedArray(HEAPU8.buffer, scene, sceneWidth * sceneHeight * 4),
+        sceneWidth, sceneHeight);
+    blit.sceneBytes = scene;
+  }
+  if (!shown) {
+    blit.drawScene();
+    return;
+  }
+  if (!blit.shownImage || blit.shownImage.data.buffer !== HEAPU8.buffer ||
+      blit.shownBytes !== shown || blit.shownImage.width !== width ||
+      blit.shownImage.height !== height) {
+    blit.shownImage = shown === scene ? blit.sceneImage : new ImageData(
+        new Uint8ClampedArray(HEAPU8.buffer, shown, width * height * 4), width, height);
+    blit.shownBytes = shown;
+  }
+  blit.context().putImageData(blit.shownImage, 0, 0);
 });
 // clang-format on
 
-}  // namespace
-
-bool WebPresenter::Show(const BackSurface& surface) {
-  // 0x00RRGGBB words to the bytes R, G, B, 255 (a little-endian word 0xFFBBGGRR).
-  const Pixel* source = surface.Pixels().data();
-  std::uint32_t* target = rgba_.data();
+// 0x00RRGGBB words to the bytes R, G, B, 255 (a little-endian word 0xFFBBGGRR).
+void ToRgba(const Pixel* source, std::uint32_t* target, std::size_t count) {
   std::size_t i = 0;
 #ifdef __wasm_simd128__
   // Four pixels at a time: their bytes B, G, R, 0 shuffled to R, G, B and the alpha set.
   const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(kOpaque));
-  for (; i + 4 <= rgba_.size(); i += 4) {
+  for (; i + 4 <= count; i += 4) {
     const v128_t bgr = wasm_v128_load(source + i);
     const v128_t rgb =
         wasm_i8x16_shuffle(bgr, bgr, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
     wasm_v128_store(target + i, wasm_v128_or(rgb, opaque));
   }
 #endif
-  for (; i < rgba_.size(); ++i) {
+  for (; i < count; ++i) {
     const Pixel p = source[i];
     target[i] = kOpaque | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
   }
-  PutOnCanvas(rgba_.data(), kSurfaceWidth, kSurfaceHeight);
+}
+
+// Every scene pixel an s × s block: each row widened once, then copied below itself.
+void ScaleUp(const std::uint32_t* scene, int scale, std::uint32_t* shown) {
+  const std::size_t width = static_cast<std::size_t>(kSurfaceWidth) * scale;
+  for (int y = 0; y < kSurfaceHeight; ++y) {
+    const std::uint32_t* from = scene + static_cast<std::size_t>(y) * kSurfaceWidth;
+    std::uint32_t* row = shown + static_cast<std::size_t>(y) * scale * width;
+    int x = 0;
+#ifdef __wasm_simd128__
+    if (scale == 2) {
+      for (; x + 4 <= kSurfaceWidth; x += 4) {
+        const v128_t four = wasm_v128_load(from + x);
+        wasm_v128_store(row + 2 * x, wasm_i32x4_shuffle(four, four, 0, 0, 1, 1));
+        wasm_v128_store(row + 2 * x + 4, wasm_i32x4_shuffle(four, four, 2, 2, 3, 3));
+      }
+    }
+#endif
+    for (; x < kSurfaceWidth; ++x) {
+      std::fill_n(row + static_cast<std::size_t>(x) * scale, scale, from[x]);
+    }
+    for (int k = 1; k < scale; ++k)
+      std::memcpy(row + k * width, row, width * sizeof *row);
+  }
+}
+
+}  // namespace
+
+bool WebPresenter::Show(const BackSurface& surface) {
+  ToRgba(surface.Pixels().data(), rgba_.data(), rgba_.size());
+  const int scale = WholeCanvasScale(kSurfaceWidth, kSurfaceHeight, kMostWholeScale);
+  const std::uint32_t* shown = nullptr;
+  int width = kSurfaceWidth, height = kSurfaceHeight;
+  if (scale == 1) {
+    shown = rgba_.data();
+  } else if (scale > 1) {
+    width *= scale;
+    height *= scale;
+    // Made again only when the page's scale changes.
+    scaled_.resize(static_cast<std::size_t>(width) * height);
+    ScaleUp(rgba_.data(), scale, scaled_.data());
+    shown = scaled_.data();
+  }
+  PutOnCanvas(rgba_.data(), kSurfaceWidth, kSurfaceHeight, shown, width, height);
   return true;
 }
 

@@ -3,9 +3,10 @@
 // over the pixels, nothing allocated a frame.
 //
 // The page decides the canvas's backing size and the presenter fills it:
-//   canvas.width × canvas.height == 613 × 360   the bytes go straight in;
-//   larger, data-scaling absent or "pixelated"  the scene in whole s × s blocks at the top-left,
-//                                               s = min(width / 613, height / 360) rounded down;
+//   613·s × 360·s, s from 1 to 6               the scene in s × s blocks, made in wasm;
+//   another size, data-scaling absent           the scene in whole s × s blocks at the top-left,
+//                                               s = min(width / 613, height / 360) rounded down,
+//                                               drawn scaled by the browser;
 //   data-scaling="smooth"                       the scene stretched over the whole canvas,
 //                                               filtered.
 #pragma once
@@ -29,7 +30,8 @@ class WebPresenter final : public WindowPresenter {
   // A canvas is never lost.
   bool Remake() override { return true; }
 
-  std::vector<std::uint32_t> rgba_;  // R, G, B, A bytes of every pixel, as ImageData holds them
+  std::vector<std::uint32_t> rgba_;    // R, G, B, A bytes of every pixel, as ImageData holds them
+  std::vector<std::uint32_t> scaled_;  // the same in s × s blocks, at the canvas's whole scale
 };
 
 }  // namespace kvondaci
