@@ -27,7 +27,8 @@ set(kvondaci_library_funcs "${CMAKE_BINARY_DIR}/web-library-funcs.json")
 file(WRITE "${kvondaci_library_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(KVONDACI_PAGE_LINK_OPTIONS
   -sMODULARIZE=1 -sEXPORT_NAME=KvondaciProgram -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_kvondaci_state,_kvondaci_release -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  -sEXPORTED_FUNCTIONS=_main,_kvondaci_state,_kvondaci_release,_kvondaci_show_last
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${kvondaci_library_funcs}")
 
 # What a player's browser loads, all of it in build-web/web/: the page, the game's program,

@@ -186,7 +186,7 @@
   // backing sized anew is blank until the program draws its last frame again.
   function showScene() {
     const instance = page.instance || page.held;
-    if (instance && instance.kvondaciShowLast) instance.kvondaciShowLast();
+    if (instance) instance._kvondaci_show_last();
   }
   // What the canvas shows, back at 613 × 360: every s × s block is one scene pixel.
   function shownScene(into) {

@@ -32,8 +32,7 @@ EM_JS(int, WholeCanvasScale, (int width, int height, int most), {
 // `shown` (the canvas's own size in RGBA) goes in with one putImageData; without it the scene
 // is drawn scaled by the browser through a second canvas of the scene's size, nearest in whole
 // blocks or filtered when the page asks. The views of the program's memory are made again only
-// when that memory has grown or the buffers have moved. The page can have the last frame drawn
-// again (Module.kvondaciShowLast) when it sizes the canvas anew, which blanks it.
+// when that memory has grown or the buffers have moved.
 EM_JS(void, PutOnCanvas, (const void* scene, int sceneWidth, int sceneHeight, const void* shown,
                           int width, int height), {
   var blit = Module["kvondaciBlit"];
@@ -70,9 +69,6 @@ EM_JS(void, PutOnCanvas, (const void* scene, int sceneWidth, int sceneHeight, co
         context.imageSmoothingEnabled = false;
         context.drawImage(blit.scene, 0, 0, image.width * scale, image.height * scale);
       }
-    };
-    Module["kvondaciShowLast"] = function() {
-      if (blit.sceneImage && blit.sceneImage.data.buffer === HEAPU8.buffer) blit.drawScene();
     };
   }
   if (!blit.sceneImage || blit.sceneImage.data.buffer !== HEAPU8.buffer ||
@@ -140,10 +136,26 @@ void ScaleUp(const std::uint32_t* scene, int scale, std::uint32_t* shown) {
   }
 }
 
+// The program's one presenter, for the page's call to draw the last frame again.
+WebPresenter* shownBy = nullptr;
+
 }  // namespace
+
+WebPresenter::WebPresenter() : WindowPresenter(1), rgba_(kSurfaceWidth * kSurfaceHeight) {
+  shownBy = this;
+}
+
+WebPresenter::~WebPresenter() {
+  if (shownBy == this) shownBy = nullptr;
+}
 
 bool WebPresenter::Show(const BackSurface& surface) {
   ToRgba(surface.Pixels().data(), rgba_.data(), rgba_.size());
+  ShowLast();
+  return true;
+}
+
+void WebPresenter::ShowLast() {
   const int scale = WholeCanvasScale(kSurfaceWidth, kSurfaceHeight, kMostWholeScale);
   const std::uint32_t* shown = nullptr;
   int width = kSurfaceWidth, height = kSurfaceHeight;
@@ -158,7 +170,6 @@ bool WebPresenter::Show(const BackSurface& surface) {
     shown = scaled_.data();
   }
   PutOnCanvas(rgba_.data(), kSurfaceWidth, kSurfaceHeight, shown, width, height);
-  return true;
 }
 
 std::unique_ptr<WindowPresenter> MakePresenter(SDL_Window*, int) {
@@ -166,3 +177,9 @@ std::unique_ptr<WindowPresenter> MakePresenter(SDL_Window*, int) {
 }
 
 }  // namespace kvondaci
+
+// The page sized the canvas anew, which blanked it: the last frame again, at the new size (and
+// the buffer of that size made now, not in the next frame).
+extern "C" EMSCRIPTEN_KEEPALIVE void kvondaci_show_last() {
+  if (kvondaci::shownBy != nullptr) kvondaci::shownBy->ShowLast();
+}

@@ -21,7 +21,13 @@ namespace kvondaci {
 class WebPresenter final : public WindowPresenter {
  public:
   // The canvas is the page's: its size says what to fill, so the scale is not used.
-  WebPresenter() : WindowPresenter(1), rgba_(kSurfaceWidth * kSurfaceHeight) {}
+  WebPresenter();
+  ~WebPresenter() override;
+  WebPresenter(const WebPresenter&) = delete;
+  WebPresenter& operator=(const WebPresenter&) = delete;
+
+  // The last frame once more, at the canvas's present size.
+  void ShowLast();
 
   const char* Way() const override { return "canvas putImageData"; }
 
