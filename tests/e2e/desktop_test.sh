@@ -129,13 +129,8 @@ note "the scene shows, every scene pixel one ${scale}x${scale} block (${way:-way
 
 # The first and the last physical pixel of a block, and one pixel outside the window to the top
 # left: the scene position is the offset divided by the scale, rounded down, also below zero.
-for spot in "200 150 0" "201 151 $((scale - 1))" "-1 -1 $((scale - 1))"; do
-  read -r sx sy inside <<<"$spot"
-  px=$((sx * scale + inside)) py=$((sy * scale + inside))
-  pointer_at "$window" "$px" "$py"
-  wait_for 3 is_red_dot_at "$window" "$sx" "$sy" "$scale" ||
-    fail "pointer at ($px, $py): the crosshair's red dot is not at scene ($sx, $sy) + 1"
-done
+missed=$(crosshair_follows_blocks "$window" "$scale" "200 150 0" "201 151 $((scale - 1))" \
+  "-1 -1 $((scale - 1))") || fail "the crosshair's red dot is not under the pointer at $missed"
 note "the crosshair's shot point is the pointer divided by $scale, rounded down"
 
 # A shot at scene (290, 40), the spot the scale-1 run shoots at with the left button: its mark

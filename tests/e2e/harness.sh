@@ -207,6 +207,23 @@ crosshair_follows() {
   done
 }
 
+# At scale SCALE, for each "SX SY INSIDE" spot: the pointer on pixel INSIDE, INSIDE of scene
+# pixel (SX, SY)'s block puts the crosshair's red dot at scene (SX, SY) + 1. Prints the first
+# pointer position at which it does not.
+crosshair_follows_blocks() {
+  local window=$1 scale=$2 spot sx sy inside px py
+  shift 2
+  for spot in "$@"; do
+    read -r sx sy inside <<<"$spot"
+    px=$((sx * scale + inside)) py=$((sy * scale + inside))
+    pointer_at "$window" "$px" "$py"
+    wait_for 3 is_red_dot_at "$window" "$sx" "$sy" "$scale" || {
+      echo "($px, $py), not at scene ($sx, $sy) + 1"
+      return 1
+    }
+  done
+}
+
 time_text_changes() {
   local before
   before=$(area_sum "$1" "${kTimeTextArea[@]}")

@@ -143,13 +143,9 @@ check_scene() {
 
   # The first and the last physical pixel of a block: the scene position is the pointer divided
   # by the scale, rounded down.
-  for spot in "200 150 0" "301 201 $((scale - 1))"; do
-    read -r sx sy inside <<<"$spot"
-    px=$((sx * scale + inside)) py=$((sy * scale + inside))
-    pointer_at "$window" "$px" "$py"
-    wait_for 3 is_red_dot_at "$window" "$sx" "$sy" "$scale" ||
-      fail "pointer at ($px, $py): the crosshair's red dot is not at scene ($sx, $sy) + 1"
-  done
+  local missed
+  missed=$(crosshair_follows_blocks "$window" "$scale" "200 150 0" "301 201 $((scale - 1))") ||
+    fail "the crosshair's red dot is not under the pointer at $missed"
   note "the crosshair is under the pointer divided by $scale"
 
   # The mark covers scene pixels shot_x to shot_x + 6 on the row through its centre.
