@@ -231,7 +231,15 @@ describe("published at a sub-path", () => {
       const registration = await navigator.serviceWorker.getRegistration();
       await registration.update().catch(() => {});
     });
-    await page.waitForTimeout(500);
+    // Once the refused install is over, before the upload is done: a reload's update check made
+    // while it still ran would be folded into it, and the third build would wait for the next
+    // visit.
+    const installing = () => page.evaluate(async () =>
+      Boolean((await navigator.serviceWorker.getRegistration()).installing));
+    for (const started = Date.now(); await installing();) {
+      assert.ok(Date.now() - started < kCacheWaitMs, "the refused install did not end");
+      await page.waitForTimeout(100);
+    }
     assert.deepEqual(await marks(), ["second", "second"]);
     assertCache(await page.evaluate(cachedFiles), second);
     // The upload done, the third comes, whole.
