@@ -37,7 +37,7 @@
     readyAt: null,      // performance.now() when the first program was ready, its picture shown
     gestureAt: null,    // performance.now() of the gesture that started the running program
     firstFrameAfterGestureMs: null, // from that gesture to its first frame
-    scale: 1,           // device pixels per scene pixel in the canvas's backing store
+    scale: 1,           // device pixels per scene pixel on the screen (the backing's, when smooth)
     smooth: false,      // the box is not a whole multiple: the browser filters the canvas
     box: null,          // the canvas's box in device pixels: left, top, width, height
     errorsShown: 0,
@@ -55,9 +55,10 @@
   const frameWaiters = [];
 
   // --- Size and place: one rule for every screen. ----------------------------------------------
-  // With whole scale s the backing store is 613·s × 360·s device pixels, shown at exactly that
-  // size: each scene pixel an s × s block. Where s would fill less than this share of the largest
-  // box that fits (a phone held upright), the box is that largest one, filtered smoothly.
+  // With whole scale s the box is 613·s × 360·s device pixels: each scene pixel an s × s block,
+  // the canvas's 613 × 360 backing store enlarged by the browser without filtering. Where s would
+  // fill less than this share of the largest box that fits (a phone held upright), the box is that
+  // largest one, filtered smoothly.
   const kSmoothBelow = 0.75;
   // The fullscreen button's corner (top right, CSS pixels: its 36 and the 4 around it) that the
   // scene keeps clear of.
@@ -95,8 +96,8 @@
     const left = area.left + centred(width - boxWidth);
     const top = area.top + centred(height - boxHeight);
     return {
-      // Smoothly shown, the backing is the next whole scale up, filtered down by the browser:
-      // sharper than stretching the scene's own pixels.
+      // Smoothly shown, the backing is the scene at the next whole scale up, filtered down by the
+      // browser: sharper than stretching the scene's own pixels.
       scale: smooth ? Math.max(1, Math.ceil(fits - kEdgeSlack)) : whole,
       smooth,
       cssLeft: left,
@@ -136,7 +137,8 @@
     stage.style.height = `${box.height / ratio}px`;
     // A CSS size of 613·s over the ratio is seldom a whole number of layout units (1/64 px):
     // the browser would then scale the canvas by a hair and lose a column of device pixels here
-    // and there. Laid out at 613·s CSS pixels and scaled by 1 / ratio, it is one to one.
+    // and there. Laid out at 613·s CSS pixels and scaled by 1 / ratio, every scene pixel is
+    // exactly s × s device pixels.
     for (const shown of [canvas, lastFrame]) {
       shown.style.width = box.smooth ? "" : `${box.width}px`;
       shown.style.height = box.smooth ? "" : `${box.height}px`;
@@ -145,11 +147,14 @@
     if (sizeBacking()) showScene();
   }
 
-  // The canvas's backing store at the page's scale; SDL sets it back to 613 × 360 whenever a
-  // program makes its window. True when it changed (and so was cleared).
+  // The canvas's backing store: the scene's own 613 × 360, which the browser's compositor
+  // enlarges in whole blocks off the main thread, or the scene at the next whole scale up where
+  // the box is filtered smoothly. SDL sets it back to 613 × 360 whenever a program makes its
+  // window. True when it changed (and so was cleared).
   function sizeBacking() {
-    const width = kSceneWidth * page.scale;
-    const height = kSceneHeight * page.scale;
+    const backingScale = page.smooth ? page.scale : 1;
+    const width = kSceneWidth * backingScale;
+    const height = kSceneHeight * backingScale;
     if (canvas.width === width && canvas.height === height) return false;
     canvas.width = width;
     canvas.height = height;
@@ -182,8 +187,8 @@
   }
 
   // --- The scene onto the canvas. ---------------------------------------------------------------
-  // The program's presenter draws each frame in s × s blocks at the canvas's backing size; a
-  // backing sized anew is blank until the program draws its last frame again.
+  // The program's presenter draws each frame at the canvas's backing size; a backing sized anew is
+  // blank until the program draws its last frame again.
   function showScene() {
     const instance = page.instance || page.held;
     if (instance) instance._kvondaci_show_last();
@@ -356,7 +361,7 @@
       lastFrame.hidden = true;
       if (sizeBacking()) showScene();
       resumeAudio(session.instance);
-      session.instance._kvondaci_release();
+      session.instance._kvondaci_release(performance.now() - gestureAt);
       canvas.focus({ preventScroll: true });
     } catch (e) {
       showError("Kvondáci", kLoadFailedText + e.message);

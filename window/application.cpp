@@ -312,14 +312,16 @@ void Application::OnWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
-void Application::HoldClock(bool held) {
-  clockHeld_ = held;
-  parts_.Sound->SetPaused(held);
-  if (held) {
-    timer_->Stop();
-  } else if (game_->DrawTimer().Enabled && !timer_->Running()) {
-    timer_->Start();
-  }
+void Application::HoldClock() {
+  clockHeld_ = true;
+  parts_.Sound->SetPaused(true);
+  timer_->Stop();
+}
+
+void Application::ReleaseClock(std::uint64_t sinceMs) {
+  clockHeld_ = false;
+  parts_.Sound->SetPaused(false);
+  if (game_->DrawTimer().Enabled && !timer_->Running()) timer_->Start(sinceMs);
 }
 
 void Application::OnMouseDown(const SDL_MouseButtonEvent& event) {

@@ -43,9 +43,10 @@ class Application {
   void ShutDown();
   const TGameState& State() const { return state_; }
   // Held, the clock stands still as without the focus, and the focus does not start it; let go,
-  // it starts as at the end of start-up. The page holds a program made ready before the
-  // player's gesture.
-  void HoldClock(bool held);
+  // it starts as at the end of start-up, counted from the player's gesture `sinceMs` ago (at
+  // most one interval back). The page holds a program made ready before that gesture.
+  void HoldClock();
+  void ReleaseClock(std::uint64_t sinceMs);
 
  private:
   // The start-up steps, in their order.

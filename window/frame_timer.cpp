@@ -13,8 +13,9 @@ FrameTimer::FrameTimer(Clock clock, std::uint32_t intervalMs)
   if (intervalMs_ == 0) throw std::invalid_argument("frame interval must be at least 1 ms");
 }
 
-void FrameTimer::Start() {
-  reference_ = clock_();
+void FrameTimer::Start(std::uint64_t agoMs) {
+  const std::uint64_t now = clock_();
+  reference_ = now - std::min({agoMs, intervalMs_, now});
   running_ = true;
 }
 

@@ -15,8 +15,9 @@ class FrameTimer {
 
   FrameTimer(Clock clock, std::uint32_t intervalMs);
 
-  // Runs from this moment on: the first tick comes one interval later, whatever went before.
-  void Start();
+  // Runs from this moment on, or from `agoMs` before it (at most one interval back): the first
+  // tick comes one interval after that, whatever went before.
+  void Start(std::uint64_t agoMs = 0);
   void Stop();
   bool Running() const { return running_; }
 

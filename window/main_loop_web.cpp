@@ -63,7 +63,7 @@ int RunInBrowser(std::unique_ptr<Application> application) {
     return EXIT_FAILURE;
   }
   program = std::move(application);
-  program->HoldClock(true);
+  program->HoldClock();
   // The canvas shows the program's first, black picture at once, as an uncovered window is
   // painted again; that and what else start-up left waiting is handled now. No tick comes
   // while held.
@@ -78,11 +78,11 @@ int RunInBrowser(std::unique_ptr<Application> application) {
 
 }  // namespace kvondaci
 
-// The player's gesture: the clock runs from now, and the loop with it.
-extern "C" EMSCRIPTEN_KEEPALIVE void kvondaci_release() {
+// The player's gesture, `sinceMs` ago: the clock runs from it, and the loop with it.
+extern "C" EMSCRIPTEN_KEEPALIVE void kvondaci_release(double sinceMs) {
   if (!kvondaci::program || kvondaci::released) return;
   kvondaci::released = true;
-  kvondaci::program->HoldClock(false);
+  kvondaci::program->ReleaseClock(static_cast<std::uint64_t>(std::max(sinceMs, 0.0)));
   emscripten_set_main_loop(kvondaci::Pass, 0, 0);
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
 }

@@ -1,6 +1,7 @@
-// The back surface onto the page's canvas: converted to RGBA in wasm, and at a whole scale
-// widened to the canvas's own size there too, handed over as an ImageData that views the
-// program's memory: one putImageData a frame, and the browser scales nothing.
+// The back surface onto the page's canvas: converted to RGBA in wasm and handed over as an
+// ImageData that views the program's memory, one putImageData a frame. A canvas of the scene's
+// size is enlarged by the browser's compositor; one at a whole multiple of it (the page's
+// smoothly filtered box) gets the scene widened to that size in wasm.
 #include "window/presenter_web.h"
 
 #include <algorithm>

@@ -98,9 +98,10 @@ async function screenshot(cdp) {
   return data;
 }
 
-// In the page: the screenshot against the canvas's backing store (where the box shows it one to
-// one) and the pixels a test asks about, in device pixels of the box.
-function inspectShot({ png, box, oneToOne, probes, redAround }) {
+// In the page: the screenshot against the canvas's backing store (where the box shows each of its
+// pixels as a block of whole device pixels) and the pixels a test asks about, in device pixels of
+// the box.
+function inspectShot({ png, box, inBlocks, probes, redAround }) {
   return (async () => {
     const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
     const shot = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
@@ -108,13 +109,19 @@ function inspectShot({ png, box, oneToOne, probes, redAround }) {
     const seen = shot.getImageData(box.left, box.top, box.width, box.height).data;
     const at = (x, y) => Array.from(seen.slice((y * box.width + x) * 4, (y * box.width + x) * 4 + 3));
     let differing = null;
-    if (oneToOne) {
+    if (inBlocks) {
+      // Every device pixel of the box is the backing's pixel of its block.
       const canvas = document.getElementById("canvas");
       const backing = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-      differing = canvas.width === box.width && canvas.height === box.height ? 0 : -1;
-      for (let i = 0; differing >= 0 && i < backing.length; i += 4) {
-        if (Math.abs(backing[i] - seen[i]) > 2 || Math.abs(backing[i + 1] - seen[i + 1]) > 2 ||
-            Math.abs(backing[i + 2] - seen[i + 2]) > 2) ++differing;
+      const s = box.width / canvas.width;
+      differing = Number.isInteger(s) && box.height === canvas.height * s ? 0 : -1;
+      for (let y = 0; differing >= 0 && y < box.height; ++y) {
+        for (let x = 0; x < box.width; ++x) {
+          const i = (y * box.width + x) * 4;
+          const j = (Math.floor(y / s) * canvas.width + Math.floor(x / s)) * 4;
+          if (Math.abs(backing[j] - seen[i]) > 2 || Math.abs(backing[j + 1] - seen[i + 1]) > 2 ||
+              Math.abs(backing[j + 2] - seen[i + 2]) > 2) ++differing;
+        }
       }
     }
     // Near a point, the pure red pixels (the crosshair's dot) and the reddest one.
@@ -194,9 +201,11 @@ describe("every screen: size rule, scene filling its box, pointer and shots exac
           if (ratio === 2.625) assert.ok(geometry.smooth, "a phone upright at 2.625 is smooth");
         }
         if (device.kind === "phone sideways" && ratio === 2.625) assert.equal(geometry.scale, 3);
-        // The backing store in whole blocks, the CSS box exactly the device box over the ratio.
-        assert.deepEqual(geometry.backing, [kSceneWidth * geometry.scale, kSceneHeight * geometry.scale]);
-        if (!geometry.smooth) assert.deepEqual(geometry.backing, [box.width, box.height]);
+        // The backing store the scene's size, enlarged by the browser in whole blocks, or where
+        // the box is smooth the scene at a whole scale, filtered; the CSS box exactly the device
+        // box over the ratio.
+        const backingScale = geometry.smooth ? geometry.scale : 1;
+        assert.deepEqual(geometry.backing, [kSceneWidth * backingScale, kSceneHeight * backingScale]);
         assert.equal(geometry.rendering, geometry.smooth ? "auto" : "pixelated");
         const [left, top, width, height] = geometry.rect.map((v) => v * ratio);
         for (const [seen, wanted] of [[left, box.left], [top, box.top], [width, box.width],
@@ -245,7 +254,7 @@ describe("every screen: size rule, scene filling its box, pointer and shots exac
 
         // The crosshair at the box's far corner, the clock held, and the screenshot: the dot two
         // scene pixels right of and below the pointer, the mark black, and where the box shows
-        // the backing one to one, every device pixel the backing's.
+        // the backing in whole blocks, every device pixel its block's.
         const [cornerX, cornerY] = [kSceneWidth - 3, kSceneHeight - 4];
         const cornerDevice = deviceOf(geometry, cornerX, cornerY);
         const pointer = clientOf(box, ...cornerDevice);
@@ -264,12 +273,12 @@ describe("every screen: size rule, scene filling its box, pointer and shots exac
         const markCentre = [Math.floor((shot[0] + kHoleSize / 2) * box.width / kSceneWidth),
                             Math.floor((shot[1] + kHoleSize / 2) * box.height / kSceneHeight)];
         const seen = await page.evaluate(inspectShot, {
-          png, box, oneToOne: !geometry.smooth, probes: [markCentre],
+          png, box, inBlocks: !geometry.smooth, probes: [markCentre],
           redAround: [...cornerDevice, 8 * Math.max(geometry.scale, 1)] });
         await runClock(page);
         assert.deepEqual([seen.width, seen.height],
                          [Math.round(device.width * ratio), Math.round(device.height * ratio)]);
-        if (!geometry.smooth) assert.equal(seen.differing, 0, "the screen is not the backing store");
+        if (!geometry.smooth) assert.equal(seen.differing, 0, "the screen is not the scene in s × s blocks");
         if (geometry.smooth) {
           // Filtered, the dot is where it belongs to within a device pixel or two.
           const centre = [(cornerX + 2) * box.width / kSceneWidth, (cornerY + 2) * box.height / kSceneHeight];

@@ -79,6 +79,27 @@ TEST_F(FrameTimerTest, WaitEndsWhenTheNextTickIsDue) {
   EXPECT_EQ(timer.TimeToNextTick(), 0u);
 }
 
+// The browser's program starts its clock at the player's gesture, which came a little before.
+TEST_F(FrameTimerTest, StartedFromAMomentBeforeTicksOneIntervalAfterItAtMostOneIntervalBack) {
+  struct AgoCase {
+    std::uint64_t start;  // the clock when Start is called
+    std::uint64_t ago;
+    std::uint64_t wait;  // until the first tick
+  };
+  const AgoCase cases[] = {{1000, 0, 40},
+                           {1000, 6, 34},
+                           {1000, 40, 0},
+                           {1000, 500, 0},
+                           {3, 10, 37}};  // never before the clock's own start
+  for (const AgoCase& c : cases) {
+    now = c.start;
+    timer.Start(c.ago);
+    EXPECT_EQ(timer.TimeToNextTick(), c.wait) << "ago " << c.ago << " at " << c.start;
+    now += c.wait;
+    EXPECT_EQ(timer.TakeTick(), 1) << "a gesture long ago is one tick now, not a burst";
+  }
+}
+
 TEST_F(FrameTimerTest, ClockWrapAndHugeGapsStayWellDefined) {
   now = std::numeric_limits<std::uint64_t>::max() - 9;
   timer.Start();
