@@ -40,21 +40,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/windows/wine_prefix.sh
 source "$here/wine_prefix.sh"
 
-limit_waits "$kTimeLimit"
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-window=""
+wine_run_begin "$kTimeLimit"
 origin_x=0 origin_y=0 width=0 height=0
-
-cleanup() {
-  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
-  wine_prefix_end
-  stop_processes "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
 
 fail() {
   echo "FAIL (wine $case_name dpi): $*" >&2
@@ -202,13 +189,4 @@ else
   check_scene 170 40
 fi
 
-# Wine takes the X focus a moment after it is given; a key sent before goes to no window.
-for _ in 1 2 3; do
-  focus "$window" 2>/dev/null
-  sleep 0.5
-  xdotool key Escape
-  wait_for 3 has_ended "$game_pid" && break
-done
-expect_exit "$game_pid" 0 0 "after Esc"
-game_pid=""
-note "Esc ends the program with exit code 0"
+wine_escape_ends

@@ -1,9 +1,14 @@
 # shellcheck shell=bash
 # Sourced by the Windows tests: a Wine prefix of this run's own, copied from one made once per
-# Wine version and kept outside the checkout (wineboot takes a few seconds the first time).
+# Wine version and kept outside the checkout (wineboot takes a few seconds the first time), and
+# the run around it.
 #
 #   source tests/windows/wine_prefix.sh; wine_prefix_setup DIR    # exports WINEPREFIX=DIR/prefix
 #   ... wine ...;  wine_prefix_end                                 # ends this prefix's wineserver
+#
+#   wine_run_begin SECONDS     # the run's folder $work, $xvfb_pid, $game_pid and $window, all
+#                              # ended and removed on exit; waits limited to SECONDS in all
+#   wine_escape_ends           # Esc ends the program in $window, $game_pid, with exit code 0
 #
 # Each run has its own prefix, so runs in parallel never share a wineserver (which would hold
 # the first run's display).
@@ -61,4 +66,36 @@ wine_prefix_end() {
   [[ -n ${WINEPREFIX:-} && -d $WINEPREFIX ]] || return 0
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
+}
+
+# The harness's fail and note, defined by the test, report what goes wrong.
+wine_run_begin() {
+  limit_waits "$1"
+  work=$(mktemp -d)
+  xvfb_pid=""
+  game_pid=""
+  window=""
+  trap wine_run_end EXIT
+  trap 'exit 2' INT TERM
+}
+
+wine_run_end() {
+  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
+  wine_prefix_end
+  stop_processes "$xvfb_pid"
+  rm -rf "$work"
+}
+
+# Wine takes the X focus a moment after it is given; a key sent before goes to no window.
+wine_escape_ends() {
+  local _
+  for _ in 1 2 3; do
+    focus "$window" 2>/dev/null
+    sleep 0.5
+    xdotool key Escape
+    wait_for 3 has_ended "$game_pid" && break
+  done
+  expect_exit "$game_pid" 0 0 "after Esc"
+  game_pid=""
+  note "Esc ends the program with exit code 0"
 }

@@ -32,20 +32,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/windows/wine_prefix.sh
 source "$here/wine_prefix.sh"
 
-limit_waits "$kTimeLimit"
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-window=""
-
-cleanup() {
-  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
-  wine_prefix_end
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
+wine_run_begin "$kTimeLimit"
 
 fail() {
   echo "FAIL (wine $mode): $*" >&2
@@ -149,20 +136,6 @@ check_handler_error() {
   note "the game goes on after the error"
 }
 
-# Wine takes the X focus a moment after it is given; a key sent before goes to no window.
-escape_ends_game() {
-  local _
-  for _ in 1 2 3; do
-    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
-    sleep 0.5
-    xdotool key Escape
-    wait_for 3 has_ended "$game_pid" && break
-  done
-  expect_exit "$game_pid" 0 0 "after Esc"
-  game_pid=""
-  note "Esc ends the program with exit code 0"
-}
-
 check_audio() {
   local audible
   [[ -f $work/audio.raw ]] || fail "no audio was captured"
@@ -191,7 +164,7 @@ check_window
 check_running
 if [[ $mode == handler-error ]]; then
   check_handler_error
-  escape_ends_game
+  wine_escape_ends
   exit 0
 fi
 check_crosshair
@@ -203,7 +176,7 @@ if [[ -n ${KVONDACI_WINE_SCREENSHOT:-} ]]; then
   import -window root -crop "$((kClientWidth + 40))x$((kClientHeight + 60))+$((origin_x - 20))+$((origin_y - 40))" \
     "$KVONDACI_WINE_SCREENSHOT" && note "screenshot in $KVONDACI_WINE_SCREENSHOT"
 fi
-escape_ends_game
+wine_escape_ends
 if [[ $mode == no-audio ]]; then
   [[ ! -e $work/audio.raw ]] || fail "sound was written without a sound device"
   note "plays without a sound device"
