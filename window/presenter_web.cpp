@@ -16,81 +16,37 @@ namespace kvondaci {
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
-// The largest whole scale made in wasm: 613·6 × 360·6 RGBA is 32 MB. A larger canvas gets the
-// scene drawn scaled by the browser instead.
+// The largest whole scale made in wasm: 613·6 × 360·6 RGBA is 32 MB. A canvas of any other size
+// gets the scene at its own size in its corner.
 constexpr int kMostWholeScale = 6;
 
 // clang-format off
-// The scale s when the page's canvas is exactly 613·s × 360·s and drawn sharp; 0 otherwise.
+// The scale s when the page's canvas is exactly 613·s × 360·s; 0 otherwise.
 EM_JS(int, WholeCanvasScale, (int width, int height, int most), {
   var canvas = Module["canvas"];
-  if (!canvas || canvas.dataset.scaling === "smooth") return 0;
+  if (!canvas) return 0;
   var scale = canvas.width / width;
   return scale >= 1 && scale <= most && scale === Math.floor(scale) &&
          canvas.height === height * scale ? scale : 0;
 });
 
-// `shown` (the canvas's own size in RGBA) goes in with one putImageData; without it the scene
-// is drawn scaled by the browser through a second canvas of the scene's size, nearest in whole
-// blocks or filtered when the page asks. The views of the program's memory are made again only
-// when that memory has grown or the buffers have moved.
-EM_JS(void, PutOnCanvas, (const void* scene, int sceneWidth, int sceneHeight, const void* shown,
-                          int width, int height), {
-  var blit = Module["kvondaciBlit"];
-  if (!blit) {
-    blit = Module["kvondaciBlit"] = {};
-    blit.context = function() {
-      var canvas = Module["canvas"];
-      if (blit.canvas !== canvas) {
-        blit.canvas = canvas;
-        blit.context2d = canvas.getContext("2d", { alpha: false, desynchronized: true });
-      }
-      return blit.context2d;
-    };
-    blit.drawScene = function() {
-      var canvas = Module["canvas"], image = blit.sceneImage, context = blit.context();
-      if (canvas.width === image.width && canvas.height === image.height) {
-        context.putImageData(image, 0, 0);
-        return;
-      }
-      if (!blit.scene) {
-        blit.scene = document.createElement("canvas");
-        blit.scene.width = image.width;
-        blit.scene.height = image.height;
-        blit.sceneContext = blit.scene.getContext("2d", { alpha: false });
-      }
-      blit.sceneContext.putImageData(image, 0, 0);
-      if (canvas.dataset.scaling === "smooth") {
-        context.imageSmoothingEnabled = true;
-        context.imageSmoothingQuality = "high";
-        context.drawImage(blit.scene, 0, 0, canvas.width, canvas.height);
-      } else {
-        var scale = Math.max(1, Math.floor(Math.min(canvas.width / image.width,
-                                                    canvas.height / image.height)));
-        context.imageSmoothingEnabled = false;
-        context.drawImage(blit.scene, 0, 0, image.width * scale, image.height * scale);
-      }
-    };
+// `pixels` (RGBA, `width` × `height`) onto the canvas's top-left corner with one putImageData.
+// The view of the program's memory is made again only when that memory has grown or the pixels
+// have moved or changed size.
+EM_JS(void, PutOnCanvas, (const void* pixels, int width, int height), {
+  var blit = Module["kvondaciBlit"] || (Module["kvondaciBlit"] = {});
+  var canvas = Module["canvas"];
+  if (blit.canvas !== canvas) {
+    blit.canvas = canvas;
+    blit.context = canvas.getContext("2d", { alpha: false, desynchronized: true });
   }
-  if (!blit.sceneImage || blit.sceneImage.data.buffer !== HEAPU8.buffer ||
-      blit.sceneBytes !== scene) {
-    blit.sceneImage = new ImageData(
-        new Uint8ClampedArray(HEAPU8.buffer, scene, sceneWidth * sceneHeight * 4),
-        sceneWidth, sceneHeight);
-    blit.sceneBytes = scene;
+  if (!blit.image || blit.image.data.buffer !== HEAPU8.buffer || blit.pixels !== pixels ||
+      blit.image.width !== width || blit.image.height !== height) {
+    blit.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
+                               width, height);
+    blit.pixels = pixels;
   }
-  if (!shown) {
-    blit.drawScene();
-    return;
-  }
-  if (!blit.shownImage || blit.shownImage.data.buffer !== HEAPU8.buffer ||
-      blit.shownBytes !== shown || blit.shownImage.width !== width ||
-      blit.shownImage.height !== height) {
-    blit.shownImage = shown === scene ? blit.sceneImage : new ImageData(
-        new Uint8ClampedArray(HEAPU8.buffer, shown, width * height * 4), width, height);
-    blit.shownBytes = shown;
-  }
-  blit.context().putImageData(blit.shownImage, 0, 0);
+  blit.context.putImageData(blit.image, 0, 0);
 });
 // clang-format on
 
@@ -158,19 +114,15 @@ bool WebPresenter::Show(const BackSurface& surface) {
 
 void WebPresenter::ShowLast() {
   const int scale = WholeCanvasScale(kSurfaceWidth, kSurfaceHeight, kMostWholeScale);
-  const std::uint32_t* shown = nullptr;
-  int width = kSurfaceWidth, height = kSurfaceHeight;
-  if (scale == 1) {
-    shown = rgba_.data();
-  } else if (scale > 1) {
-    width *= scale;
-    height *= scale;
-    // Made again only when the page's scale changes.
-    scaled_.resize(static_cast<std::size_t>(width) * height);
-    ScaleUp(rgba_.data(), scale, scaled_.data());
-    shown = scaled_.data();
+  if (scale <= 1) {
+    PutOnCanvas(rgba_.data(), kSurfaceWidth, kSurfaceHeight);
+    return;
   }
-  PutOnCanvas(rgba_.data(), kSurfaceWidth, kSurfaceHeight, shown, width, height);
+  const int width = kSurfaceWidth * scale, height = kSurfaceHeight * scale;
+  // Made again only when the page's scale changes.
+  scaled_.resize(static_cast<std::size_t>(width) * height);
+  ScaleUp(rgba_.data(), scale, scaled_.data());
+  PutOnCanvas(scaled_.data(), width, height);
 }
 
 std::unique_ptr<WindowPresenter> MakePresenter(SDL_Window*, int) {

@@ -3,12 +3,10 @@
 // over the pixels, nothing allocated a frame.
 //
 // The page decides the canvas's backing size and the presenter fills it:
-//   613·s × 360·s, s from 1 to 6               the scene in s × s blocks, made in wasm;
-//   another size, data-scaling absent           the scene in whole s × s blocks at the top-left,
-//                                               s = min(width / 613, height / 360) rounded down,
-//                                               drawn scaled by the browser;
-//   data-scaling="smooth"                       the scene stretched over the whole canvas,
-//                                               filtered.
+//   613 × 360                   the scene itself (the browser enlarges the canvas);
+//   613·s × 360·s, s 2 to 6     the scene in s × s blocks, made in wasm (the page filters it
+//                               down for a box that is no whole multiple);
+//   any other size              the scene at its own size in the top-left corner.
 #pragma once
 
 #include "window/presenter.h"
