@@ -20,9 +20,12 @@ const kDevices = [
   { kind: "phone upright", width: 412, height: 915, touch: true },
   { kind: "tablet", width: 1024, height: 768, touch: true },
 ];
-// Screenshots asked for by name: [kind, ratio, file].
-const kShots = [["desktop", 1.5, "laptop-150.png"], ["phone sideways", 2.625, "phone-sideways.png"],
+// Screenshots asked for by name: [kind, ratio, file]. Each shows the crosshair where the pointer
+// or the finger is, at kShotAim on the wall (scene pixels).
+const kShots = [["desktop", 1.25, "laptop-125.png"], ["desktop", 1.5, "laptop-150.png"],
+                ["phone sideways", 2.625, "phone-sideways.png"],
                 ["phone upright", 2.625, "phone-upright.png"]];
+const kShotAim = [420, 100];
 const kSmoothBelow = 0.75;
 const kButtonCorner = 40;  // the fullscreen button's corner, CSS pixels
 const kHoleSize = 7;
@@ -294,7 +297,15 @@ describe("every screen: size rule, scene filling its box, pointer and shots exac
         }
         assert.ok(seen.probes[0].every((c) => c <= 40), `mark ${seen.probes[0]} at ${markCentre}`);
         const named = kShots.find(([kind, r]) => kind === device.kind && r === ratio);
-        if (named && kShotsDir) writeFileSync(join(kShotsDir, named[2]), Buffer.from(png, "base64"));
+        if (named && kShotsDir) {
+          // For a person to look at: the pointer (or a finger's shot) out on the wall.
+          await aimOrTap(page, cdp, device.touch, clientOf(box, ...deviceOf(geometry, ...kShotAim)));
+          await waitFrames(page, 2);
+          await holdClock(page);
+          await page.waitForTimeout(60);
+          writeFileSync(join(kShotsDir, named[2]), Buffer.from(await screenshot(cdp), "base64"));
+          await runClock(page);
+        }
         assert.deepEqual(page.problems, []);
       });
     }
