@@ -5,6 +5,7 @@
 // suggested rectangle at (LEFT, TOP), sized as Windows would (the window scaled linearly), and
 // deletes the file once the window has handled it.
 #include "window/application.h"
+#include "window/display_scale.h"
 #include "window/error_box.h"
 
 #include <atomic>
@@ -21,7 +22,6 @@ namespace {
 
 constexpr wchar_t kCaption[] = L"Kvond\u00e1ci";
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
-constexpr int kBaseDpi = 96;
 
 void SendDpiChange(int dpi, int left, int top) {
   HWND window = FindWindowW(nullptr, kCaption);
@@ -30,8 +30,8 @@ void SendDpiChange(int dpi, int left, int top) {
     std::fprintf(stderr, "kvondaci-dpi-change: no window to send WM_DPICHANGED to\n");
     return;
   }
-  const RECT suggested{left, top, left + MulDiv(now.right - now.left, dpi, kBaseDpi),
-                       top + MulDiv(now.bottom - now.top, dpi, kBaseDpi)};
+  const RECT suggested{left, top, left + MulDiv(now.right - now.left, dpi, kvondaci::kBaseDpi),
+                       top + MulDiv(now.bottom - now.top, dpi, kvondaci::kBaseDpi)};
   SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
 }
 
