@@ -26,6 +26,8 @@ case "${1:-}" in
     ;;
 esac
 port=${KVONDACI_WEB_PORT:-8613}
+# The browser tests take a few minutes; one that hangs fails the stage well before CI's limit.
+readonly browser_tests_limit=30m
 build_dir=$repo/build-web
 say() { echo "web: $*" >&2; }
 
@@ -64,6 +66,7 @@ case "$mode" in
     KVONDACI_WEB_DIR=$build_dir/web KVONDACI_TEST_WEB_DIR=$build_dir/test-web \
       KVONDACI_WEB_ZIP=$build_dir/kvondaci-web.zip \
       KVONDACI_NODE_REPLAY=$build_dir/tools/kvondaci-replay.js \
+      timeout --kill-after=30s "$browser_tests_limit" \
       node --test --test-concurrency=1 tests/web/*_test.mjs
     ;;
 esac

@@ -61,6 +61,8 @@ export function serve({ dirs = [kWebDir, kTestWebDir], prefix = "/", extra = {} 
       server.close(() => done());
       for (const socket of sockets) socket.destroy();
     });
+    // A test that fails before it stops its server must not keep node's test process alive.
+    server.unref();
     resolve(site);
   }));
 }

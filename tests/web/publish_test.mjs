@@ -20,7 +20,8 @@ const kPublish = join(dirname(fileURLToPath(import.meta.url)), "../../web/publis
 const kWorkerTemplate = join(dirname(kPublish), "sw.js");
 const kPrefix = "/games/kvondaci/";
 const kFrameMs = 40;
-const kCacheWaitMs = 20000;
+const kCacheWaitMs = 30000;
+const kUpdateNudgeMs = 1500;
 assert.ok(kZip, "set KVONDACI_WEB_ZIP");
 
 const scratch = mkdtempSync(join(tmpdir(), "kvondaci-publish-"));
@@ -94,22 +95,39 @@ function assertCache(seen, dir) {
 
 // Until the worker of the folder's build is active, no other is on its way, and its cache, the
 // only one of ours, holds every file (the page may see the worker active a moment before it
-// sees the last of them).
+// sees the last of them). While no worker is on its way, the page asks for an update check now
+// and then: the browser's own check after a navigation joins one that is still running, so a
+// check that began before the folder was whole can leave the new build for the next visit.
 async function waitForCache(page, dir) {
   const count = workerFiles(dir).length;
-  const ready = ([build, files]) => (async () => {
+  const look = ([build, files, nudge]) => (async () => {
     const registration = await navigator.serviceWorker.getRegistration();
+    if (!registration) return "busy";
+    if (registration.installing || registration.waiting) return "busy";
     const names = (await caches.keys()).filter((n) => n.startsWith("kvondaci "));
-    return registration?.active?.state === "activated" && !registration.installing &&
-      !registration.waiting && names.length === 1 && names[0].endsWith(` ${build}`) &&
-      (await (await caches.open(names[0])).keys()).length === files;
+    if (registration.active?.state === "activated" && names.length === 1 &&
+        names[0].endsWith(` ${build}`) &&
+        (await (await caches.open(names[0])).keys()).length === files) return "ready";
+    if (nudge) await registration.update().catch(() => {});
+    return "idle";
   })();
   // waitForFunction takes a promise for a truthy answer: asked in a loop instead.
+  let idleSince;
   for (const started = Date.now(); Date.now() - started < kCacheWaitMs;) {
-    if (await page.evaluate(ready, [buildOf(dir), count]).catch(() => false)) return;
+    const nudge = idleSince !== undefined && Date.now() - idleSince > kUpdateNudgeMs;
+    const seen = await page.evaluate(look, [buildOf(dir), count, nudge]).catch(() => "busy");
+    if (seen === "ready") return;
+    idleSince = seen === "idle" && !nudge ? (idleSince ?? Date.now()) : undefined;
     await page.waitForTimeout(100);
   }
-  assert.fail(`the cache of build ${buildOf(dir)} did not come`);
+  const seen = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const state = (w) => w && w.state;
+    return { active: state(registration?.active), installing: state(registration?.installing),
+             waiting: state(registration?.waiting), page: window.pageBuild,
+             caches: (await caches.keys()).map((n) => n.split(" ").pop()) };
+  }).catch((e) => e.message);
+  assert.fail(`the cache of build ${buildOf(dir)} did not come: ${JSON.stringify(seen)}`);
 }
 
 let browser;
@@ -189,16 +207,20 @@ describe("published at a sub-path", () => {
   test("a reload after one visit plays offline", async () => {
     const site = await serve({ dirs: [kWebDir], prefix: kPrefix });
     const context = await browser.newContext();
-    const page = await context.newPage();
-    await page.goto(site.url);
-    await waitForCache(page, kWebDir);
-    assertCache(await page.evaluate(cachedFiles), kWebDir);
-    await site.stop();
-    await page.reload();
-    await startByKey(page);
-    await waitFrames(page, 5);
-    assert.equal((await state(page)).TimeLeft < 1000, true);
-    await context.close();
+    try {
+      const page = await context.newPage();
+      await page.goto(site.url);
+      await waitForCache(page, kWebDir);
+      assertCache(await page.evaluate(cachedFiles), kWebDir);
+      await site.stop();
+      await page.reload();
+      await startByKey(page);
+      await waitFrames(page, 5);
+      assert.equal((await state(page)).TimeLeft < 1000, true);
+    } finally {
+      await context.close();
+      await site.stop();
+    }
   });
 
   test("a new build takes the cache over whole; one caught half uploaded installs nothing",
@@ -211,46 +233,48 @@ describe("published at a sub-path", () => {
     cpSync(join(second, "kvondaci.js"), join(third, "kvondaci.js"));
     const site = await serve({ dirs: [first], prefix: kPrefix });
     const context = await browser.newContext();
-    const page = watchProblems(await context.newPage());
-    const marks = () => page.evaluate(() => [window.pageBuild, window.programBuild]);
-    await page.goto(site.url);
-    await waitForCache(page, first);
-    // Served over the first: the page still waiting for its click takes the second at once.
-    site.dirs = [second];
-    await page.reload();
-    await waitForCache(page, second);
-    await page.waitForFunction(() => window.pageBuild === "second", null, { timeout: 20000 });
-    assert.deepEqual(await marks(), ["second", "second"]);
-    assertCache(await page.evaluate(cachedFiles), second);
-    await startByKey(page);
-    await waitFrames(page, 3);
-    // Half uploaded: the worker does not install, the second build stays whole.
-    site.dirs = [third];
-    await page.reload();
-    await page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      await registration.update().catch(() => {});
-    });
-    // Once the refused install is over, before the upload is done: a reload's update check made
-    // while it still ran would be folded into it, and the third build would wait for the next
-    // visit.
-    const installing = () => page.evaluate(async () =>
-      Boolean((await navigator.serviceWorker.getRegistration()).installing));
-    for (const started = Date.now(); await installing();) {
-      assert.ok(Date.now() - started < kCacheWaitMs, "the refused install did not end");
-      await page.waitForTimeout(100);
+    try {
+      const page = watchProblems(await context.newPage());
+      const marks = () => page.evaluate(() => [window.pageBuild, window.programBuild]);
+      await page.goto(site.url);
+      await waitForCache(page, first);
+      // Served over the first: the page still waiting for its click takes the second at once.
+      site.dirs = [second];
+      await page.reload();
+      await waitForCache(page, second);
+      await page.waitForFunction(() => window.pageBuild === "second", null, { timeout: 20000 });
+      assert.deepEqual(await marks(), ["second", "second"]);
+      assertCache(await page.evaluate(cachedFiles), second);
+      await startByKey(page);
+      await waitFrames(page, 3);
+      // Half uploaded: the worker does not install, the second build stays whole.
+      site.dirs = [third];
+      await page.reload();
+      await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update().catch(() => {});
+      });
+      // Once the refused install is over, before the upload is done, the second is still whole.
+      const installing = () => page.evaluate(async () =>
+        Boolean((await navigator.serviceWorker.getRegistration()).installing));
+      for (const started = Date.now(); await installing();) {
+        assert.ok(Date.now() - started < kCacheWaitMs, "the refused install did not end");
+        await page.waitForTimeout(100);
+      }
+      assert.deepEqual(await marks(), ["second", "second"]);
+      assertCache(await page.evaluate(cachedFiles), second);
+      // The upload done, the next update check brings the third, whole, and the page still
+      // waiting for its click takes it. The check comes from the idle page, not from a reload:
+      // Chromium holds back a worker whose install ends during a navigation (seen for minutes).
+      writeFileSync(join(third, "kvondaci.js"), thirdProgram);
+      await waitForCache(page, third);
+      await page.waitForFunction(() => window.pageBuild === "third", null, { timeout: 20000 });
+      assert.deepEqual(await marks(), ["third", "third"]);
+      assertCache(await page.evaluate(cachedFiles), third);
+    } finally {
+      await context.close();
+      await site.stop();
     }
-    assert.deepEqual(await marks(), ["second", "second"]);
-    assertCache(await page.evaluate(cachedFiles), second);
-    // The upload done, the third comes, whole.
-    writeFileSync(join(third, "kvondaci.js"), thirdProgram);
-    await page.reload();
-    await waitForCache(page, third);
-    await page.waitForFunction(() => window.pageBuild === "third", null, { timeout: 20000 });
-    assert.deepEqual(await marks(), ["third", "third"]);
-    assertCache(await page.evaluate(cachedFiles), third);
-    await context.close();
-    await site.stop();
   });
 
   test("inside another page's frame: a click gives the game the focus, the clock stops without it",
@@ -260,32 +284,35 @@ describe("published at a sub-path", () => {
       <iframe id="game" src="${kPrefix}" width="700" height="420" allow="fullscreen"></iframe>`;
     const site = await serve({ dirs: [kWebDir], prefix: kPrefix, extra: { "/host/": host } });
     const context = await browser.newContext({ viewport: { width: 900, height: 600 } });
-    const page = await context.newPage();
-    await page.goto(`${site.origin}/host/`);
-    const frame = page.frameLocator("#game");
-    await page.waitForFunction(() => document.getElementById("game").contentWindow.kvondaci);
-    const game = page.frames().find((f) => f.url().includes(kPrefix));
-    watchProblems(page);
-    await game.waitForFunction(() => window.kvondaci !== undefined);
-    await frame.locator("#overlay").click();
-    await game.waitForFunction(() => window.kvondaci.instance !== null && window.kvondaci.frames > 2);
-    assert.ok(await game.evaluate(() => document.hasFocus()));
-    const stopped = async () => {
-      await page.waitForTimeout(3 * kFrameMs);
-      const f0 = await frames(game);
-      await page.waitForTimeout(10 * kFrameMs);
-      return (await frames(game)) === f0;
-    };
-    assert.ok(!(await stopped()), "no frames with the focus");
-    await page.locator("#elsewhere").click();
-    assert.ok(await stopped(), "frames ran without the focus");
-    // A click on the game in the frame: the focus and the clock come back.
-    const box = await frame.locator("#canvas").boundingBox();
-    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 4);
-    await game.waitForFunction(() => document.hasFocus());
-    assert.ok(!(await stopped()), "the clock did not come back");
-    assert.deepEqual(page.problems, []);
-    await context.close();
-    await site.stop();
+    try {
+      const page = await context.newPage();
+      await page.goto(`${site.origin}/host/`);
+      const frame = page.frameLocator("#game");
+      await page.waitForFunction(() => document.getElementById("game").contentWindow.kvondaci);
+      const game = page.frames().find((f) => f.url().includes(kPrefix));
+      watchProblems(page);
+      await game.waitForFunction(() => window.kvondaci !== undefined);
+      await frame.locator("#overlay").click();
+      await game.waitForFunction(() => window.kvondaci.instance !== null && window.kvondaci.frames > 2);
+      assert.ok(await game.evaluate(() => document.hasFocus()));
+      const stopped = async () => {
+        await page.waitForTimeout(3 * kFrameMs);
+        const f0 = await frames(game);
+        await page.waitForTimeout(10 * kFrameMs);
+        return (await frames(game)) === f0;
+      };
+      assert.ok(!(await stopped()), "no frames with the focus");
+      await page.locator("#elsewhere").click();
+      assert.ok(await stopped(), "frames ran without the focus");
+      // A click on the game in the frame: the focus and the clock come back.
+      const box = await frame.locator("#canvas").boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 4);
+      await game.waitForFunction(() => document.hasFocus());
+      assert.ok(!(await stopped()), "the clock did not come back");
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await context.close();
+      await site.stop();
+    }
   });
 });
