@@ -102,8 +102,7 @@ async function waitForCache(page, dir) {
   const count = workerFiles(dir).length;
   const look = ([build, files, nudge]) => (async () => {
     const registration = await navigator.serviceWorker.getRegistration();
-    if (!registration) return "busy";
-    if (registration.installing || registration.waiting) return "busy";
+    if (!registration || registration.installing || registration.waiting) return "busy";
     const names = (await caches.keys()).filter((n) => n.startsWith("kvondaci "));
     if (registration.active?.state === "activated" && names.length === 1 &&
         names[0].endsWith(` ${build}`) &&
@@ -120,14 +119,14 @@ async function waitForCache(page, dir) {
     idleSince = seen === "idle" && !nudge ? (idleSince ?? Date.now()) : undefined;
     await page.waitForTimeout(100);
   }
-  const seen = await page.evaluate(async () => {
+  const last = await page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
     const state = (w) => w && w.state;
     return { active: state(registration?.active), installing: state(registration?.installing),
              waiting: state(registration?.waiting), page: window.pageBuild,
              caches: (await caches.keys()).map((n) => n.split(" ").pop()) };
   }).catch((e) => e.message);
-  assert.fail(`the cache of build ${buildOf(dir)} did not come: ${JSON.stringify(seen)}`);
+  assert.fail(`the cache of build ${buildOf(dir)} did not come: ${JSON.stringify(last)}`);
 }
 
 let browser;
