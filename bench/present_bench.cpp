@@ -4,7 +4,7 @@
 #include "media/surface.h"
 #include "tests/scoped_env.h"
 #include "tools/headless_game.h"
-#include "window/pixel_blocks.h"
+#include "window/desktop/pixel_blocks.h"
 #include "window/presenter.h"
 #include "window/sdl_video.h"
 

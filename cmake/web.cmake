@@ -71,7 +71,7 @@ function(kvondaci_web_targets)
 
   # The page's presenter turns every frame's pixels into the canvas's byte order: four at a time
   # with WebAssembly's 128-bit operations, which every browser that runs the page has.
-  set_source_files_properties("${PROJECT_SOURCE_DIR}/window/presenter_web.cpp"
+  set_source_files_properties("${PROJECT_SOURCE_DIR}/window/web/presenter_web.cpp"
     DIRECTORY "${PROJECT_SOURCE_DIR}/window" PROPERTIES COMPILE_OPTIONS -msimd128)
 
   set(page_dir "${PROJECT_BINARY_DIR}/web")

@@ -1,8 +1,8 @@
 # The Debian package kvondaci_<version>-<revision>_<arch>.deb, made by CPack from the component
-# "kvondaci" of window/install.cmake plus the manual page and, with KVONDACI_DEBIAN_LAYOUT, the
+# "kvondaci" of window/desktop/install.cmake plus the manual page and, with KVONDACI_DEBIAN_LAYOUT, the
 # package's own documents. packaging/make-deb.sh configures, builds and packs it in build-deb/.
 include(GNUInstallDirs)
-set(kvondaci_package_component "kvondaci")  # the component window/install.cmake installs into
+set(kvondaci_package_component "kvondaci")  # the component window/desktop/install.cmake installs into
 set(kvondaci_package_dir "${PROJECT_BINARY_DIR}/packaging")
 
 # Debian wants manual pages and changelogs compressed, reproducibly (no name or time in the

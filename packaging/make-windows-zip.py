@@ -30,7 +30,7 @@ DOS_EPOCH = 315532800  # 1980-01-01 00:00:00 UTC, the earliest time a zip entry 
 # Name in the zip's licences/ folder: the game's own file, or (Debian source package, file in
 # its tree) from the built sources, or the MinGW-w64 runtime's copyright from its Debian package.
 LICENCES = [
-    ("Kvondaci.txt", os.path.join(REPO, "window/data/LICENCE-windows.txt")),
+    ("Kvondaci.txt", os.path.join(REPO, "window/desktop/data/LICENCE-windows.txt")),
     ("LiberationSans-OFL.txt", os.path.join(REPO, "assets/font/OFL.txt")),
     ("SDL2.txt", ("libsdl2", "LICENSE.txt")),
     ("SDL2_mixer.txt", ("libsdl2-mixer", "LICENSE.txt")),
@@ -99,7 +99,7 @@ def main(argv):
 
     entries = [
         ("kvondaci.exe", os.path.join(build, "kvondaci.exe"), False),
-        ("README.txt", os.path.join(REPO, "window/data/README-windows.txt"), True),
+        ("README.txt", os.path.join(REPO, "window/desktop/data/README-windows.txt"), True),
     ]
     for name, where in LICENCES:
         if isinstance(where, tuple):

@@ -259,7 +259,7 @@ if [[ $toolchain == emscripten ]]; then
   # 3.1.6) once the two link-only ones are answered: libc has iconv, and --no-undefined matters
   # only for a shared SDL.
   sdl_options+=(-DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY -DHAVE_LIBICONV= -DHAVE_NO_UNDEFINED=)
-  # The page draws into its canvas itself (window/presenter_web.cpp): no renderer, no OpenGL.
+  # The page draws into its canvas itself (window/web/presenter_web.cpp): no renderer, no OpenGL.
   # SDL's own iconv serves the UTF-8 it converts; libc's brings 150 KB of CJK tables along.
   # Nor power, locale, "misc" (open URL), shared objects or the file-system paths.
   sdl_options+=(-DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_SYSTEM_ICONV=OFF

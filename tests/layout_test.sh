@@ -30,8 +30,9 @@ while IFS= read -r line; do
   breach "a lower layer includes window/: $line"
 done < <(grep -HnE '#[[:space:]]*include[[:space:]]+"window/' game/* media/* assets/*.h assets/*.cpp tools/*.h tools/*.cpp)
 
-# The tests' folders: tests/L/ holds the tests of L/, for L one of these.
-test_layers=(game assets media tools window)
+# The tests' folders: tests/L/ holds the tests of L/, for L one of these. window/ has three:
+# what every target shares, desktop/ (Linux and Windows) and web/ (the browser).
+test_layers=(game assets media tools window window/desktop window/web)
 is_layer() {
   local l
   for l in "${test_layers[@]}"; do [[ $1 == "$l" ]] && return 0; done
@@ -40,8 +41,8 @@ is_layer() {
 
 while IFS= read -r file; do
   rel=${file#tests/}
-  layer=${rel%%/*}
-  if [[ $rel != */* ]] || ! is_layer "$layer" || [[ ${rel#*/} == */* ]]; then
+  layer=$(dirname "$rel")
+  if [[ $rel != */* ]] || ! is_layer "$layer"; then
     breach "a unit test outside the layers' folders (tests/game/, tests/media/, ...): $file"
     continue
   fi
@@ -59,6 +60,21 @@ while IFS= read -r file; do
 done < <(find tests -name '*_test.cpp' -not -path 'tests/e2e/*' -not -path 'tests/web/*' \
   -not -path 'tests/windows/*' -not -path 'tests/fuzz/*' | sort)
 
+# Every file of window/ lies where its target needs it: the browser's own files in web/, the
+# desktop's in desktop/, and window/ itself compiles for every target, so names nothing of
+# one platform's alone.
+while IFS= read -r line; do
+  breach "a file of window/ that every target builds names a desktop or browser part: $line"
+done < <(grep -HnE '#[[:space:]]*include[[:space:]]+("window/(desktop|web)/|<emscripten)' \
+  window/*.h window/*.cpp)
+while IFS= read -r line; do
+  breach "the desktop's files name the browser's: $line"
+done < <(grep -HnE '#[[:space:]]*include[[:space:]]+("window/web/|<emscripten)' \
+  window/desktop/*.h window/desktop/*.cpp)
+while IFS= read -r line; do
+  breach "the browser's files name the desktop's: $line"
+done < <(grep -HnE '#[[:space:]]*include[[:space:]]+"window/desktop/' window/web/*.h window/web/*.cpp)
+
 # A test includes no layer above the one it tests: the game's tests only game/, the lower
 # layers' neither window/ nor tools/, and window/ and tools/ not each other.
 layers_above() {
@@ -66,7 +82,7 @@ layers_above() {
   game) echo 'assets|media|tools|window' ;;
   assets | media) echo 'tools|window' ;;
   tools) echo 'window' ;;
-  window) echo 'tools' ;;
+  window*) echo 'tools' ;;
   esac
 }
 for layer in "${test_layers[@]}"; do

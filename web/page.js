@@ -392,7 +392,7 @@
   });
 
   // --- Pointer, fingers, focus. -----------------------------------------------------------------
-  // The scene pixel the program reads as its pointer (window_system_web.cpp). The mouse and a pen
+  // The scene pixel the program reads as its pointer (web/window_system_web.cpp). The mouse and a pen
   // move it anywhere over the page, as a desktop pointer may leave the window; fingers move it
   // only as they shoot, one at a time.
   const scenePointer = [0, 0];

@@ -1,5 +1,6 @@
 // What differs between platforms and SDL does not cover, one file per platform chosen by the
-// build: window_system_linux.cpp, window_system_windows.cpp, window_system_web.cpp. On Linux: the
+// build: desktop/window_system_linux.cpp, desktop/window_system_windows.cpp and
+// web/window_system_web.cpp. On Linux: the
 // X11 window's class, a frame with a caption and no minimise or maximise button, a fresh pointer
 // position and the desktop's resources asked of the X server, calm about SDL's own wake-up
 // messages at the end, whether Wayland shows a window before its first picture, and whether the

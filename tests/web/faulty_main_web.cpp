@@ -3,7 +3,7 @@
 #include "media/game_assembly.h"
 #include "window/application.h"
 #include "window/error_box.h"
-#include "window/main_loop_web.h"
+#include "window/web/main_loop_web.h"
 
 #include <algorithm>
 #include <iterator>

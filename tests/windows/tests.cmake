@@ -39,9 +39,9 @@ foreach(dpi_case IN ITEMS 96 120 144 192 288 288-small)
 endforeach()
 # The window moved to monitors of 192 and then 96 dpi (WM_DPICHANGED): sized anew each time.
 add_executable(kvondaci-dpi-change "${windows_tests}/dpi_change_main.cpp"
-  "${PROJECT_SOURCE_DIR}/window/kvondaci.rc")
-set_source_files_properties("${PROJECT_SOURCE_DIR}/window/kvondaci.rc" PROPERTIES
-  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/window/kvondaci.manifest")
+  "${PROJECT_SOURCE_DIR}/window/desktop/kvondaci.rc")
+set_source_files_properties("${PROJECT_SOURCE_DIR}/window/desktop/kvondaci.rc" PROPERTIES
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/window/desktop/kvondaci.manifest")
 target_link_libraries(kvondaci-dpi-change PRIVATE kvondaci_window)
 add_dependencies(kvondaci_tests kvondaci-dpi-change)
 add_test(NAME windows.e2e.dpi-change

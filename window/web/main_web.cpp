@@ -2,7 +2,7 @@
 // browser's main loop. The page starts it (one instance per game session) after a gesture.
 #include "window/application.h"
 #include "window/error_box.h"
-#include "window/main_loop_web.h"
+#include "window/web/main_loop_web.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // The block copy of the scaled presenters: every scene pixel becomes one whole block, for every
 // pixel size, and nothing past the blocks is written.
-#include "window/pixel_blocks.h"
+#include "window/desktop/pixel_blocks.h"
 
 #include <cstdint>
 #include <cstring>

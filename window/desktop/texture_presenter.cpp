@@ -1,5 +1,5 @@
 // The renderer's texture and its copy onto the window.
-#include "window/texture_presenter.h"
+#include "window/desktop/texture_presenter.h"
 
 #include <string>
 #include <utility>

@@ -1,5 +1,5 @@
 // Each source row widened once into the target, then that row copied scale - 1 times below it.
-#include "window/pixel_blocks.h"
+#include "window/desktop/pixel_blocks.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The copy of the back surface into the window surface, in blocks of the scale.
-#include "window/window_surface_presenter.h"
+#include "window/desktop/window_surface_presenter.h"
 
-#include "window/pixel_blocks.h"
+#include "window/desktop/pixel_blocks.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // ImageData that views the program's memory, one putImageData a frame. A canvas of the scene's
 // size is enlarged by the browser's compositor; one at a whole multiple of it (the page's
 // smoothly filtered box) gets the scene widened to that size in wasm.
-#include "window/presenter_web.h"
+#include "window/web/presenter_web.h"
 
 #include <algorithm>
 #include <cstring>

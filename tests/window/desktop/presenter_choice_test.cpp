@@ -1,6 +1,6 @@
 // The order in which the drawing device's ways are tried: for each kind of machine, which
 // attempts are made, in which order, and which way is kept.
-#include "window/presenter_choice.h"
+#include "window/desktop/presenter_choice.h"
 
 #include <gtest/gtest.h>
 #include <map>

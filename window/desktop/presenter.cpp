@@ -1,10 +1,10 @@
 // The attempts that the choice of a way asks for, made on the real window.
 #include "window/presenter.h"
 
-#include "window/presenter_choice.h"
+#include "window/desktop/presenter_choice.h"
 #include "window/sdl_video.h"
-#include "window/texture_presenter.h"
-#include "window/window_surface_presenter.h"
+#include "window/desktop/texture_presenter.h"
+#include "window/desktop/window_surface_presenter.h"
 #include "window/window_system.h"
 
 #include <array>

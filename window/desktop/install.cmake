@@ -14,9 +14,9 @@ if(TARGET kvondaci)
   endif()
 
   set(KVONDACI_APP_ID "kvondaci")
-  configure_file("${CMAKE_CURRENT_SOURCE_DIR}/data/kvondaci.metainfo.xml.in"
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/data/kvondaci.metainfo.xml.in"
                  "${CMAKE_CURRENT_BINARY_DIR}/${KVONDACI_APP_ID}.metainfo.xml" @ONLY)
-  install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/data/kvondaci.desktop"
+  install(FILES "${CMAKE_CURRENT_LIST_DIR}/data/kvondaci.desktop"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT ${KVONDACI_INSTALL_COMPONENT})
   install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${KVONDACI_APP_ID}.metainfo.xml"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo" COMPONENT ${KVONDACI_INSTALL_COMPONENT})

@@ -7,7 +7,7 @@
 // nor the software renderer (native Wayland, where SDL makes the window surface on OpenGL alone;
 // a 30-bit X11 screen, whose pixel format SDL's surfaces lack) a renderer on a
 // processor-rasterised OpenGL is kept after all: it is slower, but it shows.
-#include "window/presenter_choice.h"
+#include "window/desktop/presenter_choice.h"
 
 namespace kvondaci {
 

@@ -3,7 +3,7 @@
 // page sleeps between ticks instead of polling. The program starts held: start-up runs while
 // the page waits for the player, and the gesture (kvondaci_release) only starts the clock and
 // the loop, so the first tick comes one interval after it, as in a program started then.
-#include "window/main_loop_web.h"
+#include "window/web/main_loop_web.h"
 
 #include <SDL.h>
 #include <algorithm>
