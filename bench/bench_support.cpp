@@ -1,7 +1,5 @@
-// Iteration timings, the game over the mixer device, and the scene's marks.
+// Iteration timings and the scene's marks.
 #include "bench/bench_support.h"
-
-#include "media/wave_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,32 +18,6 @@ void IterationTimes::Report(benchmark::State& state) {
   constexpr double kTail = 0.99;
   state.counters["median_us"] = QuantileUs(kMedian);
   state.counters["p99_us"] = QuantileUs(kTail);
-}
-
-class MixerGame::NullPresenter final : public Presenter {
- public:
-  void Present(const BackSurface&, bool) override {}
-};
-
-MixerGame::MixerGame(MixTap tap) : presenter_(std::make_unique<NullPresenter>()) {
-  std::unique_ptr<SoundDevice> sound = OpenMixerOrSilent(tap);
-  soundStarted_ = sound->Started();
-  AssembledGame game = AssembleGame(state_, platform_, std::move(sound), presenter_.get());
-  window_ = std::move(game.Window);
-  parts_ = game.Parts;
-  window_->FormCreate();
-}
-
-MixerGame::~MixerGame() = default;
-
-bool MixerGame::Tick() {
-  window_->DrawTimerTimer(1);
-  return true;
-}
-
-void MixerGame::Press() {
-  const TPoint p = platform_.CursorPos();
-  window_->GameDrawMouseDown(TMouseButton::Left, TShiftState{}, p.X, p.Y);
 }
 
 std::vector<TPoint> SceneMarks(int count) {

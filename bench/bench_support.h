@@ -1,6 +1,6 @@
-// What the benchmarks share: per-iteration timings with their median, the game run headless over
-// the SDL2_mixer device, the set-ups that bring a game into a measured state, and the scene that
-// our draws and SDL's blitters both compose.
+// What the benchmarks share: per-iteration timings with their median, the set-ups that bring a
+// headless game into a measured state, and the scene that our draws and SDL's blitters both
+// compose.
 #pragma once
 
 #include "game/game_window.h"
@@ -39,44 +39,15 @@ class IterationTimes {
   std::vector<double> ns_;
 };
 
-// The real TGameWindow headless like HeadlessGame, but over the sound device the program itself
-// opens (SDL2_mixer; SDL_AUDIODRIVER picks the driver), so that the whole sound path of a frame
-// is measured and no recording device adds work of its own.
-class MixerGame {
- public:
-  // `tap` sees every buffer the mixer finishes (see OpenMixerOrSilent).
-  explicit MixerGame(MixTap tap = {});
-  ~MixerGame();
-  MixerGame(const MixerGame&) = delete;
-  MixerGame& operator=(const MixerGame&) = delete;
-
-  bool Tick();
-  void Press();
-  void SetCursor(TPoint p) { platform_.SetCursor(p); }
-  TGameState& State() { return state_; }
-  // False when the mixer could not open and the game is silent.
-  bool SoundStarted() const { return soundStarted_; }
-
- private:
-  class NullPresenter;
-
-  TGameState state_;
-  HeadlessPlatform platform_;
-  MediaParts parts_;
-  std::unique_ptr<NullPresenter> presenter_;
-  std::unique_ptr<TGameWindow> window_;
-  bool soundStarted_ = false;
-};
-
 // The marks' top-left corners, spread over the whole scene.
 std::vector<TPoint> SceneMarks(int count);
 
-// Set-ups shared by both kinds of game. Each is a template over HeadlessGame and MixerGame.
+// Set-ups shared by the games over either sound device.
 
 // The flash of a spawn runs 25 frames; after these every walker of the first wave walks.
 constexpr int kFramesUntilWalking = 26;
 
-template <typename Game> void RunFrames(Game& game, int frames) {
+inline void RunFrames(HeadlessGame& game, int frames) {
   for (int k = 0; k < frames; ++k)
     game.Tick();
 }
@@ -84,7 +55,7 @@ template <typename Game> void RunFrames(Game& game, int frames) {
 // The ring of shot marks as `count` shots (at most the ring's size) leave it, each at its own
 // place on the scene. Written straight into the state: a shot through the game needs a frame
 // first to sample the cursor at its place, and the frames would eat into the game's time.
-template <typename Game> void WriteMarks(Game& game, int count) {
+inline void WriteMarks(HeadlessGame& game, int count) {
   TGameState& s = game.State();
   const std::vector<TPoint> marks = SceneMarks(count);
   std::copy(marks.begin(), marks.end(), s.Holes.begin());
@@ -93,7 +64,7 @@ template <typename Game> void WriteMarks(Game& game, int count) {
 
 // Straight to the last frame of the game, then on into the pulse: after its first climb from
 // -10 (drawn as nothing) the picture is drawn every frame.
-template <typename Game> void RunUntilGameOver(Game& game) {
+inline void RunUntilGameOver(HeadlessGame& game) {
   constexpr int kPulseFrames = 42;
   game.State().TimeLeft = 1;
   game.Tick();
@@ -103,7 +74,7 @@ template <typename Game> void RunUntilGameOver(Game& game) {
 // Shoots every walker of the current wave, aiming at the middle of its hit rectangle; returns
 // with the seventh just dead, so that the next frame is the frame of a wave respawn. False when
 // the wave could not be shot within the guard.
-template <typename Game> bool ShootWholeWave(Game& game) {
+inline bool ShootWholeWave(HeadlessGame& game) {
   constexpr int kGuardFrames = 400;
   for (int k = 0; k < kGuardFrames; ++k) {
     const TGameState& s = game.State();

@@ -6,8 +6,8 @@
 #include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
 #include <initializer_list>
+#include <memory>
 #include <string>
-#include <type_traits>
 
 namespace kvondaci {
 
@@ -25,15 +25,28 @@ constexpr std::int32_t kTimeRefill = 990;
 // ended them, and the number of copies stays what a real game needs.
 constexpr std::int64_t kEndSoundsEvery = 32;
 
+// The two sound devices a frame is measured on.
+enum class Sound {
+  Recorded,  // the replay tool's and the tests': names are noted, nothing is mixed
+  Mixer,     // the program's own SDL2_mixer device (SDL_AUDIODRIVER=dummy unless set otherwise)
+};
+
+std::unique_ptr<SoundDevice> Open(Sound sound) {
+  return sound == Sound::Mixer ? OpenMixerOrSilent() : std::make_unique<RecordingSoundDevice>();
+}
+
 // Ends what the frames before have played: the recorder forgets the names, the mixer stops its
 // voices, so that each play finds a finished copy.
-void EndSounds(HeadlessGame& game) { game.TakeSounds(); }
-void EndSounds(MixerGame&) { Mix_HaltChannel(-1); }
+void EndSounds(HeadlessGame& game, Sound sound) {
+  game.TakeSounds();
+  if (sound == Sound::Mixer) Mix_HaltChannel(-1);
+}
 
 // Times `state`'s iterations one frame each. `between` runs before a frame with the timer
 // paused whenever `pauseEvery` divides the iteration number (0: never).
-template <typename Game, typename Between>
-void MeasureFrames(benchmark::State& state, Game& game, std::int64_t pauseEvery, Between between) {
+template <typename Between>
+void MeasureFrames(benchmark::State& state, HeadlessGame& game, std::int64_t pauseEvery,
+                   Between between) {
   IterationTimes times(kKeptSamples);
   std::uint64_t allocations = 0;
   std::int64_t frames = 0;
@@ -58,65 +71,66 @@ void MeasureFrames(benchmark::State& state, Game& game, std::int64_t pauseEvery,
       frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
 
-template <typename Game> void Walking(benchmark::State& state, int marks) {
-  Game game;
+void Walking(benchmark::State& state, Sound sound, int marks) {
+  HeadlessGame game(Open(sound));
   RunFrames(game, kFramesUntilWalking);
   WriteMarks(game, marks);
-  MeasureFrames(state, game, 0, [](Game&) {});
+  MeasureFrames(state, game, 0, [](HeadlessGame&) {});
 }
 
-template <typename Game> void GameOver(benchmark::State& state) {
-  Game game;
+void GameOver(benchmark::State& state, Sound sound) {
+  HeadlessGame game(Open(sound));
   RunUntilGameOver(game);
   if (!game.State().IsGameOver) {
     state.SkipWithError("the game did not end");
     return;
   }
-  if constexpr (std::is_same_v<Game, MixerGame>) {
-    MeasureFrames(state, game, kEndSoundsEvery, [](Game& g) { EndSounds(g); });
+  if (sound == Sound::Mixer) {
+    MeasureFrames(state, game, kEndSoundsEvery,
+                  [](HeadlessGame& g) { EndSounds(g, Sound::Mixer); });
   } else {
     // The recording device keeps every name; with a "bim" every 42 frames that is little.
-    MeasureFrames(state, game, 0, [](Game&) {});
+    MeasureFrames(state, game, 0, [](HeadlessGame&) {});
   }
 }
 
 // Every frame is the one in which the seventh walker counts as dead and the wave respawns:
 // the state just before it is put back before each frame.
-template <typename Game> void Respawn(benchmark::State& state) {
-  Game game;
+void Respawn(benchmark::State& state, Sound sound) {
+  HeadlessGame game(Open(sound));
   RunFrames(game, kFramesUntilWalking);
   if (!ShootWholeWave(game)) {
     state.SkipWithError("the wave could not be shot");
     return;
   }
   const TGameState before = game.State();
-  MeasureFrames(state, game, 1, [&before](Game& g) {
+  MeasureFrames(state, game, 1, [&before, sound](HeadlessGame& g) {
     g.State() = before;
-    EndSounds(g);
+    EndSounds(g, sound);
   });
   for (int i = 1; i <= kSlotCount; ++i) {
     if (game.State().AddEffects[i].Alpha != 10) state.SkipWithError("no respawn in the frame");
   }
 }
 
-template <typename Game>
-void RegisterFrameStates(const std::string& prefix, std::initializer_list<int> markCounts) {
+void RegisterFrameStates(const std::string& prefix, Sound sound,
+                         std::initializer_list<int> markCounts) {
   for (const int marks : markCounts) {
     benchmark::RegisterBenchmark((prefix + "/Walking/marks:" + std::to_string(marks)).c_str(),
-                                 [marks](benchmark::State& s) { Walking<Game>(s, marks); })
+                                 [sound, marks](benchmark::State& s) { Walking(s, sound, marks); })
         ->Unit(benchmark::kMicrosecond);
   }
-  benchmark::RegisterBenchmark((prefix + "/GameOver").c_str(), GameOver<Game>)
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark((prefix + "/Respawn").c_str(), Respawn<Game>)
-      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark((prefix + "/GameOver").c_str(), [sound](benchmark::State& s) {
+    GameOver(s, sound);
+  })->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark((prefix + "/Respawn").c_str(), [sound](benchmark::State& s) {
+    Respawn(s, sound);
+  })->Unit(benchmark::kMicrosecond);
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-  // On the runner the replay tool and the tests use: sounds are recorded, not played.
-  RegisterFrameStates<HeadlessGame>("Frame", {0, 100, 500});
-  // On the program's own SDL2_mixer device (SDL_AUDIODRIVER=dummy unless set otherwise).
-  RegisterFrameStates<MixerGame>("FrameMixer", {500});
+  RegisterFrameStates("Frame", Sound::Recorded, {0, 100, 500});
+  RegisterFrameStates("FrameMixer", Sound::Mixer, {500});
   return true;
 }();
 

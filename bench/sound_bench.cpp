@@ -182,8 +182,8 @@ constexpr std::int64_t kPressPhaseStepUs = 290;
 void PressToMix(benchmark::State& state) {
   const ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   MixProbe probe;
-  MixerGame game(TapOf(probe));
-  if (!game.SoundStarted()) {
+  HeadlessGame game(OpenMixerOrSilent(TapOf(probe)));
+  if (!game.Parts().Sound->Started()) {
     state.SkipWithError("SDL's dummy audio driver did not open");
     return;
   }

@@ -1,6 +1,6 @@
 // The services the game calls: the drawing, picture, sound and platform interfaces, the named
 // errors of the drawing and sound layer, and the timer's settings. media/ implements the drawing
-// and sound ones and window/ the platform (the replay tool and the tests bring their own); the
+// and sound ones and window/ the platform (headless runs use game/headless_platform.h); the
 // game sees only these interfaces, so every frame can run headless.
 #pragma once
 

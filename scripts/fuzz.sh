@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-10}
 build=${2:-build-fuzz}
 jobs=$(nproc)
-targets=(jpeg bmp wave script utf8)
+targets=(jpeg bmp wave script utf8 limiter)
 
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
@@ -26,7 +26,7 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}" >"$build/buil
 # bytes (pattern width, height, skips, transparent, draw x, y, strength; see picture_fuzz.h).
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{jpeg,bmp,wave,script,utf8} "$build/artifacts"
+mkdir -p "$seeds"/{jpeg,bmp,wave,script,utf8,limiter} "$build/artifacts"
 picture_seed() {  # KIND FILE SETTINGS
   { cat "assets/pictures/$2"; printf "$3"; } >"$seeds/$1/$2"
 }

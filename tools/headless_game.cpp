@@ -6,16 +6,9 @@
 
 namespace kvondaci {
 
-class HeadlessGame::CountingPresenter final : public Presenter {
- public:
-  void Present(const BackSurface&, bool) override { ++presents; }
-  std::int64_t presents = 0;
-};
-
-HeadlessGame::HeadlessGame() : presenter_(std::make_unique<CountingPresenter>()) {
-  auto sound = std::make_unique<RecordingSoundDevice>();
-  sound_ = sound.get();
-  AssembledGame game = AssembleGame(state_, platform_, std::move(sound), presenter_.get());
+HeadlessGame::HeadlessGame(std::unique_ptr<SoundDevice> sound)
+    : recorder_(dynamic_cast<RecordingSoundDevice*>(sound.get())) {
+  AssembledGame game = AssembleGame(state_, platform_, std::move(sound), &presenter_);
   window_ = std::move(game.Window);
   parts_ = game.Parts;
   window_->FormCreate();
@@ -25,9 +18,9 @@ HeadlessGame::~HeadlessGame() = default;
 
 bool HeadlessGame::Tick() {
   ++ticks_;
-  const std::int64_t before = presenter_->presents;
+  const std::int64_t before = presenter_.presents;
   window_->DrawTimerTimer(1);
-  return presenter_->presents != before;
+  return presenter_.presents != before;
 }
 
 void HeadlessGame::Press(TMouseButton button) {
@@ -42,7 +35,9 @@ void HeadlessGame::Key(int code) {
 
 void HeadlessGame::Lose(int ticks) { parts_.Draw->LoseSurface(ticks); }
 
-std::vector<std::string> HeadlessGame::TakeSounds() { return sound_->TakePlayed(); }
+std::vector<std::string> HeadlessGame::TakeSounds() {
+  return recorder_ ? recorder_->TakePlayed() : std::vector<std::string>{};
+}
 
 namespace {
 

@@ -1,9 +1,13 @@
-// The real TGameWindow with the built-in catalogue, run headless: no window, a recording sound
-// device, the cursor set from outside. Used by the replay tool, tests and benchmarks.
+// The real TGameWindow with the built-in catalogue, run headless: no window, the cursor set from
+// outside, and the sound device its driver gives (a recording one unless told otherwise). Used by
+// the replay tool, the tests and the benchmarks.
 #pragma once
 
 #include "game/game_window.h"
+#include "game/headless_platform.h"
 #include "media/game_assembly.h"
+#include "media/null_presenter.h"
+#include "media/sound_device.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,27 +16,14 @@
 
 namespace kvondaci {
 
-class HeadlessPlatform final : public TPlatform {
- public:
-  void ShowCursor(bool show) override { cursorCounter_ += show ? 1 : -1; }
-  TPoint CursorPos() override { return cursor_; }
-  void Terminate() override { terminated_ = true; }
-
-  void SetCursor(TPoint p) { cursor_ = p; }
-  int CursorCounter() const { return cursorCounter_; }
-  bool Terminated() const { return terminated_; }
-
- private:
-  TPoint cursor_;
-  int cursorCounter_ = 0;
-  bool terminated_ = false;
-};
-
 class HeadlessGame {
  public:
-  // Builds the components, starts the drawing device and runs the creation sequence.
-  HeadlessGame();
+  // Builds the components over `sound`, starts the drawing device and runs the creation sequence.
+  explicit HeadlessGame(
+      std::unique_ptr<SoundDevice> sound = std::make_unique<RecordingSoundDevice>());
   ~HeadlessGame();
+  HeadlessGame(const HeadlessGame&) = delete;
+  HeadlessGame& operator=(const HeadlessGame&) = delete;
 
   // One tick of the frame timer; true when the frame ran (the surface could be drawn on).
   bool Tick();
@@ -40,8 +31,10 @@ class HeadlessGame {
   void Key(int code);
   // The next `ticks` ticks find the drawing surface unusable.
   void Lose(int ticks);
-  void SetCursor(TPoint p) { platform_.SetCursor(p); }
+  void SetCursor(TPoint p) { platform_.cursor = p; }
 
+  // The names played since the last call, in order, when the sound device records them; none
+  // over any other device.
   std::vector<std::string> TakeSounds();
   std::int64_t Ticks() const { return ticks_; }
   TGameWindow& Window() { return *window_; }
@@ -53,13 +46,11 @@ class HeadlessGame {
   const BackSurface& Surface() const { return parts_.Draw->Back(); }
 
  private:
-  class CountingPresenter;
-
   TGameState state_;
   HeadlessPlatform platform_;
+  NullPresenter presenter_;
   MediaParts parts_;
-  RecordingSoundDevice* sound_ = nullptr;
-  std::unique_ptr<CountingPresenter> presenter_;
+  RecordingSoundDevice* recorder_ = nullptr;
   std::unique_ptr<TGameWindow> window_;
   std::int64_t ticks_ = 0;
 };

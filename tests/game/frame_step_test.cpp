@@ -1,7 +1,7 @@
 // One frame of the game, checked over a recording drawing and sound layer: the respawn of a
 // wave, the texts, the length of a game, the game-over pulse, the stacking order and a missing
 // picture.
-#include "tests/fake_media.h"
+#include "tests/fake_components.h"
 #include "tests/game/rule_checks.h"
 
 #include <gtest/gtest.h>

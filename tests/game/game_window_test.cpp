@@ -1,6 +1,6 @@
 // The game window's life, checked call by call over a recording drawing and sound layer:
 // creation and new games, the shot, the ring of marks, the keys and closing.
-#include "tests/fake_media.h"
+#include "tests/fake_components.h"
 #include "tests/game/rule_checks.h"
 
 #include <cstdint>

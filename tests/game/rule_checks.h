@@ -2,7 +2,7 @@
 // point inside a rectangle, and a count of names.
 #pragma once
 
-#include "tests/fake_media.h"
+#include "tests/fake_components.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 // The walkers and their spawn flashes, checked over a recording drawing and sound layer: the
 // flash, the hit rectangle that lags a frame, the wrap and the walk and death cycles.
-#include "tests/fake_media.h"
+#include "tests/fake_components.h"
 #include "tests/game/rule_checks.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,14 @@
 // that cannot start, surfaces lost mid-game, errors inside handlers, a burst of presses, Enter
 // held down.
 #include "assets/catalogue.h"
+#include "game/headless_platform.h"
 #include "media/game_assembly.h"
+#include "media/null_presenter.h"
 #include "tests/scoped_env.h"
 #include "tests/stand_ins.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -16,8 +19,6 @@ namespace kvondaci {
 
 using testing::ScopedEnv;
 using testing::StandInSound;
-using testing::StubPlatform;
-using testing::StubPresenter;
 namespace {
 
 constexpr int kGameFrames = 1000;
@@ -32,8 +33,8 @@ struct Rig {
   std::vector<assets::ImageEntry> imageEntries;
   std::vector<assets::WaveEntry> waveEntries;
   TGameState state;
-  StubPlatform platform;
-  StubPresenter presenter;
+  HeadlessPlatform platform;
+  NullPresenter presenter;
   ImageList* images = nullptr;
   DrawArea* draw = nullptr;
   WaveList* waves = nullptr;
@@ -60,7 +61,7 @@ struct Rig {
   }
   // A tick as the frame timer raises it; true when the frame was presented.
   bool Tick() {
-    const int before = presenter.presents;
+    const std::int64_t before = presenter.presents;
     window->DrawTimerTimer(1);
     return presenter.presents != before;
   }
@@ -267,7 +268,7 @@ TEST(HandlerError, ChangesBeforeTheErrorStayAndTheGameGoesOn) {
     ASSERT_TRUE(rig.Tick());
   const TGameState before = rig.state;
   rig.platform.cursor = {before.CursorX + 50, before.CursorY + 50};
-  const int presents = rig.presenter.presents;
+  const std::int64_t presents = rig.presenter.presents;
   try {
     rig.Tick();
     ADD_FAILURE() << "the game-over frame did not fail";

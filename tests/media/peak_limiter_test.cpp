@@ -1,5 +1,6 @@
 // The master peak limiter: its ceiling for any input, bit-exact pass-through below it, the
-// look-ahead delay, the release back to unity, one gain for all channels, and its errors.
+// look-ahead delay, the release back to unity, one gain for all channels, long falls, and its
+// errors.
 #include "media/peak_limiter.h"
 
 #include <algorithm>
@@ -222,6 +223,46 @@ TEST(PeakLimiter, SilenceAtRestPassesAsItWouldFrameByFrame) {
   PeakLimiter limiter(kChannels, kRate);
   limiter.Process(negative);
   EXPECT_TRUE(std::signbit(negative[0]) == false && std::signbit(negative.back()));
+}
+
+// Levels that fall frame after frame for longer than the look-ahead: every frame needs a little
+// less reduction than the one before, so the sliding minimum keeps every frame of its window at
+// once. The right channel is half the left throughout; the gain alone, never the clamp, must
+// bring the left down, so the halves hold in the output too.
+struct Fall {
+  std::string_view Name;
+  double Seconds;
+  double (*Level)(double t);
+};
+
+const Fall kFalls[] = {
+    {"a straight fall from 3 to 1", 0.5, [](double t) { return 3.0 - 4.0 * t; }},
+    {"a decay from 4 to silence", 0.5, [](double t) { return 4.0 * std::exp(-t / 0.05); }},
+    // each half-wave falls from 1.5 to the ceiling over some 300 frames
+    {"a 20 Hz rumble at 1.5", 0.2, [](double t) { return 1.5 * std::sin(kTau * 20 * t); }},
+};
+
+TEST(PeakLimiter, ALevelFallingLongerThanTheLookAheadIsBroughtDownByTheGainAlone) {
+  for (const Fall& fall : kFalls) {
+    SCOPED_TRACE(fall.Name);
+    Signal in;
+    for (int i = 0; i < static_cast<int>(fall.Seconds * kRate); ++i) {
+      const auto left = static_cast<float>(fall.Level(static_cast<double>(i) / kRate));
+      in.push_back(left);
+      in.push_back(left / 2);
+    }
+    for (const std::size_t block : {std::size_t{1}, kBlockFrames}) {
+      SCOPED_TRACE(block);
+      const Signal out = Limited(in, block);
+      ASSERT_EQ(out.size(), in.size());
+      EXPECT_LE(PeakOf(out), PeakLimiter::kCeiling);
+      EXPECT_GT(PeakOf(out), 0.9f * PeakLimiter::kCeiling);
+      for (std::size_t f = 0; f < in.size() / 2; ++f) {
+        ASSERT_NEAR(out[2 * f + 1], out[2 * f] / 2, 1e-6f)
+            << "frame " << f << " of " << in[2 * f] << " clipped instead of limited";
+      }
+    }
+  }
 }
 
 TEST(PeakLimiter, BadSettingsAndBrokenFramesAreRefused) {

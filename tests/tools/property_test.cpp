@@ -1,6 +1,6 @@
 // Seeded random play, on the recording layer and on the real headless game: every invariant of
 // the game state checked after every tick, press and key; a day of play with flat memory.
-#include "tests/fake_media.h"
+#include "tests/fake_components.h"
 #include "tests/stand_ins.h"
 #include "tools/headless_game.h"
 
@@ -115,7 +115,7 @@ class HeadlessDriver final : public Driver {
   void Lose(int ticks) override { g_.Lose(ticks); }
   void SetCursor(TPoint p) override { g_.SetCursor(p); }
   std::vector<std::string> TakeSounds() override { return g_.TakeSounds(); }
-  int CursorCounter() override { return g_.Platform().CursorCounter(); }
+  int CursorCounter() override { return g_.Platform().cursorCounter; }
   bool Closed() override { return g_.Window().Closed(); }
 
  private:
@@ -586,17 +586,13 @@ TEST(LongRun, ADayOfPlayKeepsMemoryFlatAndSoundCopiesAtTheirOverlap) {
   // Growth allowed after warm-up: the allocator's own slack, far below a leak of a frame's draws.
   constexpr std::int64_t kFlatBytes = 4 << 20;
 
-  TGameState state;
-  testing::StubPlatform platform;
   // Copies play for their sound's length in frames, so the game's overlapping plays are real
   // overlaps; the device counts the largest overlap of each sound.
   auto device = std::make_unique<StandInSound>(StandInSound::Copies::PlayTheirLength);
   StandInSound& sound = *device;
-  testing::StubPresenter presenter;
-  AssembledGame game = AssembleGame(state, platform, std::move(device), &presenter);
-  TGameWindow& window = *game.Window;
-  const MediaParts& parts = game.Parts;
-  window.FormCreate();
+  HeadlessGame game(std::move(device));
+  const TGameState& state = game.State();
+  const MediaParts& parts = game.Parts();
 
   Player player(2160000);
   std::int64_t residentAfterWarmUp = 0, residentMax = 0;
@@ -604,17 +600,14 @@ TEST(LongRun, ADayOfPlayKeepsMemoryFlatAndSoundCopiesAtTheirOverlap) {
   for (std::int64_t t = 1; t <= ticks; ++t) {
     // A player who aims, shoots in bursts, restarts now and then and loses the surface rarely.
     const int roll = player.Roll(kDayScale);
-    if (roll < kDayAims) platform.cursor = player.Aim(state);
+    if (roll < kDayAims) game.SetCursor(player.Aim(state));
     if (roll < kDayShots) {
       for (int n = 1 + player.Roll(3); n > 0; --n)
-        window.GameDrawMouseDown(player.Button(), {}, 0, 0);
+        game.Press(player.Button());
     }
-    if (roll == kDayRestart && player.Roll(3) == 0) {
-      char enter = kKeyEnter;
-      window.FormKeyPress(enter);
-    }
-    if (roll == kDayLoss) parts.Draw->LoseSurface(1 + player.Roll(20));
-    window.DrawTimerTimer(1);
+    if (roll == kDayRestart && player.Roll(3) == 0) game.Key(kKeyEnter);
+    if (roll == kDayLoss) game.Lose(1 + player.Roll(20));
+    game.Tick();
     sound.Advance();
     if (t == warmUp) residentAfterWarmUp = Resident();
     if (t > warmUp && t % 1000 == 0) residentMax = std::max(residentMax, Resident());

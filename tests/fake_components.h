@@ -1,12 +1,18 @@
-// A recording stand-in for the drawing and sound layer, so the rules can be checked call by call.
+// Fakes of the game window's components (the drawing area with its surface and canvas, the
+// picture list, the wave list) that record every call, so the rules can be checked call by call.
 #pragma once
 
 #include "game/game_window.h"
-#include "tests/stand_ins.h"
+#include "game/headless_platform.h"
 
+#include <cctype>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace kvondaci::testing {
@@ -164,7 +170,7 @@ class FakeWaveList final : public TWaveList {
 struct FakeGame {
   Log log;
   TGameState state;
-  StubPlatform platform;
+  HeadlessPlatform platform;
   FakeDrawArea* draw = nullptr;
   FakeImageList* images = nullptr;
   std::unique_ptr<TGameWindow> window;
