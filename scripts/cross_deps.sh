@@ -5,37 +5,24 @@
 #   scripts/cross_deps.sh emscripten|mingw
 #
 # The last line of stdout is the prefix:  prefix=$(scripts/cross_deps.sh mingw | tail -1)
-# The prefix is named by a hash of the toolchain's version, the source package versions and this
-# recipe (this script and cmake/toolchains/), so any change builds a new prefix and an unchanged
-# one is found again at once. A build goes to a temporary directory renamed into place at the
-# end: an interrupted build leaves no half prefix. Progress goes to stderr, build logs to files.
+# The cache is ~/.cache/kvondaci-deps (KVONDACI_DEPS_CACHE names another folder). The prefix is
+# named by a hash of the toolchain's version, the source package versions and this recipe (this
+# script, its check, scripts/lib/toolchains.sh, cmake/libraries.cmake and cmake/toolchains/), so
+# any change builds a new prefix and an unchanged one is found again at once. A build goes to a
+# temporary directory renamed into place at the end: an interrupted build leaves no half prefix.
+# Progress goes to stderr, build logs to files. What is built names no folder of the builder's:
+# the same sources give the same libraries in any cache folder.
 set -euo pipefail
 
-usage() { echo "usage: $0 emscripten|mingw" >&2; }
-if [[ $# -ne 1 ]]; then
-  usage
-  exit 2
-fi
-toolchain=$1
-case "$toolchain" in
-  emscripten) toolchain_file=emscripten.cmake apt_packages=(emscripten nodejs) ;;
-  mingw) toolchain_file=mingw-w64.cmake apt_packages=(g++-mingw-w64-x86-64) ;;
-  *)
-    echo "$0: unknown toolchain '$toolchain'" >&2
-    usage
-    exit 2
-    ;;
-esac
-apt_packages+=(cmake ninja-build pkg-config dpkg-dev xz-utils bzip2)
-
 repo=$(cd "$(dirname "$0")/.." && pwd)
-toolchain_path=$repo/cmake/toolchains/$toolchain_file
-cache_root=${KVONDACI_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kvondaci-deps}
-jobs=$(nproc)
+source "$repo/scripts/apt.sh"
+source "$repo/scripts/lib/toolchains.sh"
 say() { echo "cross_deps: $*" >&2; }
+usage() { echo "usage: $0 $toolchain_names" >&2; }
 
-# Debian source packages and the upstream versions the recipe below is written for. zlib is the
-# release itself: the security update's source is not served by the archive.
+# Debian source packages and the upstream versions the recipe below is written for, in the
+# order they are built. zlib is the release itself: the security update's source is not served
+# by the archive.
 declare -A source_pattern=(
   [libsdl2]='2.26.*'
   [libsdl2-mixer]='2.6.*'
@@ -45,8 +32,6 @@ declare -A source_pattern=(
   [zlib]='1:1.2.13.dfsg-1'
 )
 source_order=(zlib libjpeg-turbo freetype libsdl2 libsdl2-ttf libsdl2-mixer)
-
-source "$(dirname "${BASH_SOURCE[0]}")/apt.sh"
 
 # apt-get source needs deb-src entries; they go beside the deb ones of the deb822 sources file.
 ensure_deb_src() {
@@ -79,20 +64,6 @@ resolve_version() {
   echo "$best"
 }
 
-toolchain_version() {
-  case "$toolchain" in
-    emscripten)
-      NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 emcc --version | head -1
-      dpkg-query -W -f='${Package} ${Version}\n' emscripten nodejs
-      ;;
-    mingw)
-      x86_64-w64-mingw32-g++-posix --version | head -1
-      dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-      ;;
-  esac
-  cmake --version | head -1
-}
-
 # Sources are kept (downloaded and unpacked with Debian's patches) outside any one prefix, so a
 # changed recipe rebuilds without fetching again.
 fetch_source() {
@@ -116,49 +87,30 @@ fetch_source() {
   echo "$dir/tree"
 }
 
-apt_install "${apt_packages[@]}"
-ensure_deb_src
+# What names a build: the toolchain, each source package's version and the recipe.
+key_input() {
+  local p
+  toolchain_version
+  for p in "${source_order[@]}"; do echo "$p ${version[$p]}"; done
+  cat "$repo/scripts/cross_deps.sh" "$repo/scripts/cross_deps_check.sh" \
+    "$repo/scripts/lib/toolchains.sh" "$repo/cmake/libraries.cmake" "$repo"/cmake/toolchains/*.cmake |
+    sha256sum
+}
 
-declare -A version src
-key_input=$(toolchain_version)
-for p in "${source_order[@]}"; do
-  version[$p]=$(resolve_version "$p")
-  key_input+=$'\n'"$p ${version[$p]}"
-done
-key_input+=$'\n'$(cat "$0" "$repo"/cmake/toolchains/*.cmake "$repo/scripts/cross_deps_check.sh" | sha256sum)
-key=$(sha256sum <<<"$key_input" | cut -c1-12)
-prefix=$cache_root/$toolchain-$key
-
-if [[ -d $prefix ]]; then
-  say "up to date"
-  echo "$prefix"
-  exit 0
-fi
-
-for p in "${source_order[@]}"; do src[$p]=$(fetch_source "$p" "${version[$p]}"); done
-
-mkdir -p "$cache_root"
-work=$(mktemp -d "$cache_root/.build-$toolchain-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work" # a project that installs to a relative path writes here, never into the checkout
-stage=$work/prefix
-mkdir -p "$stage/lib/pkgconfig" "$stage/include"
-export KVONDACI_DEPS_PREFIX=$stage
-export NODE_PATH=/usr/share/nodejs
-# Debian's emcc runs "python3" from PATH; a version manager's shim there slows every call.
-[[ -x /usr/bin/python3 ]] && export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
-printf '%s\n' "$key_input" >"$work/key.txt"
-say "building $toolchain libraries into $prefix ($jobs jobs, logs in $work while building)"
-started=$SECONDS
-
-# The browser downloads the code: there the libraries are optimised for size. Nothing they do
-# runs in a frame but the event poll and the mix, which -Oz does not slow measurably.
-opt_flags=(-O2)
-release_flags=()
-if [[ $toolchain == emscripten ]]; then
-  opt_flags=(-Oz)
-  release_flags=("-DCMAKE_C_FLAGS_RELEASE=-Oz -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-Oz -DNDEBUG")
-fi
+# The compilers' flags for every library. The browser downloads the code: there the libraries
+# are optimised for size. Nothing they do runs in a frame but the event poll and the mix, which
+# -Oz does not slow measurably. The folders of the sources and of the build are written as
+# src/ and build/ wherever a library records a file's name (__FILE__ in SDL's renderers, for
+# one): -ffile-prefix-map is -fmacro-prefix-map and -fdebug-prefix-map at once.
+set_flags() {
+  opt_flags=(-O2)
+  release_flags=()
+  if [[ $toolchain == emscripten ]]; then
+    opt_flags=(-Oz)
+    release_flags=("-DCMAKE_C_FLAGS_RELEASE=-Oz -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-Oz -DNDEBUG")
+  fi
+  map_flags=("-ffile-prefix-map=$cache_root/src=src" "-ffile-prefix-map=$work=build")
+}
 
 # Configures, builds and installs one CMake project into the stage, quietly unless it fails.
 # With $only_target set, only that target is built and nothing is installed: the caller copies.
@@ -170,7 +122,8 @@ cmake_project() {
   local target=() install=(cmake --install "$build")
   if [[ -n $only_target ]]; then target=(--target "$only_target") install=(true); fi
   if ! {
-    cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    CFLAGS="${map_flags[*]}" CXXFLAGS="${map_flags[*]}" \
+      cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain_path" -DCMAKE_INSTALL_PREFIX="$stage" \
       -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_PREFIX_PATH="$stage" -DBUILD_SHARED_LIBS=OFF \
       -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "${release_flags[@]}" "$@" &&
@@ -189,23 +142,18 @@ cmake_project() {
 # zlib: a dozen C files. Its CMake build needs the win32/ directory that Debian's tarball drops,
 # so the library is compiled directly.
 build_zlib() {
-  local cc ar s=${src[zlib]} out=$work/build-zlib
-  case "$toolchain" in
-    emscripten) cc=emcc ar=emar ;;
-    mingw) cc=x86_64-w64-mingw32-gcc-posix ar=x86_64-w64-mingw32-gcc-ar-posix ;;
-  esac
+  local s=${src[zlib]} out=$work/build-zlib f objects=() zversion
   say "  zlib"
   mkdir -p "$out"
-  local f objects=()
   for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
     inftrees trees uncompr zutil; do
-    "$cc" "${opt_flags[@]}" -DHAVE_UNISTD_H -D_LARGEFILE64_SOURCE=1 -c "$s/$f.c" -o "$out/$f.o" &
+    "$toolchain_cc" "${opt_flags[@]}" "${map_flags[@]}" -DHAVE_UNISTD_H -D_LARGEFILE64_SOURCE=1 \
+      -c "$s/$f.c" -o "$out/$f.o" &
     objects+=("$out/$f.o")
   done
   wait
-  "$ar" rcs "$stage/lib/libz.a" "${objects[@]}"
+  "$toolchain_ar" rcs "$stage/lib/libz.a" "${objects[@]}"
   cp "$s/zlib.h" "$s/zconf.h" "$stage/include/"
-  local zversion
   zversion=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$s/zlib.h")
   cat >"$stage/lib/pkgconfig/zlib.pc" <<EOF
 prefix=\${pcfiledir}/../..
@@ -220,61 +168,56 @@ Cflags: -I\${includedir}
 EOF
 }
 
-build_zlib
-
 # libjpeg-turbo always builds its command-line tools, and linking each with emcc is slow: only
 # the library is built, and installed by hand.
-only_target=jpeg-static cmake_project libjpeg-turbo "${src[libjpeg-turbo]}" \
-  -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
-cp "$work/build-libjpeg-turbo/libjpeg.a" "$stage/lib/"
-cp "${src[libjpeg-turbo]}"/{jpeglib.h,jerror.h,jmorecfg.h} "$work/build-libjpeg-turbo/jconfig.h" \
-  "$stage/include/"
-cp "$work/build-libjpeg-turbo/pkgscripts/libjpeg.pc" "$stage/lib/pkgconfig/"
+build_libjpeg_turbo() {
+  local s=${src[libjpeg-turbo]} build=$work/build-libjpeg-turbo
+  only_target=jpeg-static cmake_project libjpeg-turbo "$s" \
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+  cp "$build/libjpeg.a" "$stage/lib/"
+  cp "$s"/{jpeglib.h,jerror.h,jmorecfg.h} "$build/jconfig.h" "$stage/include/"
+  cp "$build/pkgscripts/libjpeg.pc" "$stage/lib/pkgconfig/"
+}
 
 # For the browser FreeType keeps only the modules a TrueType font with hints needs, so the
 # linker drops the other drivers (Type 1, CFF, PCF, BDF, ...), the autofitter and the glyph-name
 # tables: the build's own include directory comes before the source's, and this list with it.
-if [[ $toolchain == emscripten ]]; then
-  mkdir -p "$work/build-freetype/include/freetype/config"
-  cat >"$work/build-freetype/include/freetype/config/ftmodule.h" <<'EOF'
+build_freetype() {
+  if [[ $toolchain == emscripten ]]; then
+    mkdir -p "$work/build-freetype/include/freetype/config"
+    cat >"$work/build-freetype/include/freetype/config/ftmodule.h" <<'EOF'
 FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 EOF
-fi
-cmake_project freetype "${src[freetype]}" \
-  -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-  -DFT_DISABLE_BROTLI=ON
+  fi
+  cmake_project freetype "${src[freetype]}" \
+    -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON
+}
 
 # SDL2 keeps video, events, audio, timers and the renderers with each platform's default
 # backends; input devices the game does not use are left out.
-sdl_options=(
-  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL2_DISABLE_UNINSTALL=ON
-  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF
-  -DSDL_CCACHE=OFF
-)
-if [[ $toolchain == emscripten ]]; then
-  # SDL's configure makes some 160 checks, and linking each one with emcc would take minutes.
-  # Compiling them is enough: the results are the same as linked checks (compared on emscripten
-  # 3.1.6) once the two link-only ones are answered: libc has iconv, and --no-undefined matters
-  # only for a shared SDL.
-  sdl_options+=(-DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY -DHAVE_LIBICONV= -DHAVE_NO_UNDEFINED=)
-  # The page draws into its canvas itself (window/web/presenter_web.cpp): no renderer, no OpenGL.
-  # SDL's own iconv serves the UTF-8 it converts; libc's brings 150 KB of CJK tables along.
-  # Nor power, locale, "misc" (open URL), shared objects or the file-system paths.
-  sdl_options+=(-DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_SYSTEM_ICONV=OFF
-    -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_LOADSO=OFF -DSDL_FILESYSTEM=OFF)
-fi
-cmake_project SDL2 "${src[libsdl2]}" "${sdl_options[@]}"
-
-cmake_project SDL2_ttf "${src[libsdl2-ttf]}" \
-  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_INSTALL=ON
-
-# The game plays WAV only: every other codec is off.
-cmake_project SDL2_mixer "${src[libsdl2-mixer]}" \
-  -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON
+build_sdl2() {
+  local options=(
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL2_DISABLE_UNINSTALL=ON
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF
+    -DSDL_CCACHE=OFF
+  )
+  if [[ $toolchain == emscripten ]]; then
+    # SDL's configure makes some 160 checks, and linking each one with emcc would take minutes.
+    # Compiling them is enough: the results are the same as linked checks (compared on
+    # emscripten 3.1.6) once the two link-only ones are answered: libc has iconv, and
+    # --no-undefined matters only for a shared SDL.
+    options+=(-DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY -DHAVE_LIBICONV= -DHAVE_NO_UNDEFINED=)
+    # The page draws into its canvas itself (window/web/presenter_web.cpp): no renderer, no
+    # OpenGL. SDL's own iconv serves the UTF-8 it converts; libc's brings 150 KB of CJK tables
+    # along. Nor power, locale, "misc" (open URL), shared objects or the file-system paths.
+    options+=(-DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_SYSTEM_ICONV=OFF
+      -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_LOADSO=OFF -DSDL_FILESYSTEM=OFF)
+  fi
+  cmake_project SDL2 "${src[libsdl2]}" "${options[@]}"
+}
 
 # SDL2_ttf and SDL2_mixer write a .pc file only for a shared build; these say what a static link
 # needs. Requires lists the packages whose .pc files exist; Libs ends with what those lack.
@@ -293,44 +236,120 @@ Libs: -L\${libdir} $libs
 Cflags: -I\${includedir}/SDL2
 EOF
 }
-write_pc SDL2_ttf "TrueType fonts for SDL2" "${version[libsdl2-ttf]%%+*}" "sdl2 freetype2" -lSDL2_ttf
-write_pc SDL2_mixer "Sound mixing for SDL2" "${version[libsdl2-mixer]%%+*}" sdl2 -lSDL2_mixer
+
+build_sdl2_ttf() {
+  cmake_project SDL2_ttf "${src[libsdl2-ttf]}" \
+    -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_INSTALL=ON
+  write_pc SDL2_ttf "TrueType fonts for SDL2" "${version[libsdl2-ttf]%%+*}" "sdl2 freetype2" -lSDL2_ttf
+}
+
+# The game plays WAV only: every other codec is off.
+build_sdl2_mixer() {
+  cmake_project SDL2_mixer "${src[libsdl2-mixer]}" \
+    -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON
+  write_pc SDL2_mixer "Sound mixing for SDL2" "${version[libsdl2-mixer]%%+*}" sdl2 -lSDL2_mixer
+}
 
 # Every library here is static, and the game's CMake asks pkg-config for a plain (not --static)
 # link, so each .pc file's private libraries move into Libs.
-for pc in "$stage"/lib/pkgconfig/*.pc; do
-  awk '
-    /^Libs\.private:/ { sub(/^Libs\.private:[ \t]*/, ""); libs_private = $0; next }
-    /^Requires\.private:/ { sub(/^Requires\.private:[ \t]*/, ""); requires_private = $0; next }
-    { line[++n] = $0 }
-    END {
-      for (i = 1; i <= n; ++i) {
-        if (line[i] ~ /^Libs:/ && libs_private != "") line[i] = line[i] " " libs_private
-        if (line[i] ~ /^Requires:/ && requires_private != "") {
-          line[i] = line[i] ", " requires_private; sub(/:[ \t]*, /, ": ", line[i]); done = 1
+make_pc_files_static() {
+  local pc
+  for pc in "$stage"/lib/pkgconfig/*.pc; do
+    awk '
+      /^Libs\.private:/ { sub(/^Libs\.private:[ \t]*/, ""); libs_private = $0; next }
+      /^Requires\.private:/ { sub(/^Requires\.private:[ \t]*/, ""); requires_private = $0; next }
+      { line[++n] = $0 }
+      END {
+        for (i = 1; i <= n; ++i) {
+          if (line[i] ~ /^Libs:/ && libs_private != "") line[i] = line[i] " " libs_private
+          if (line[i] ~ /^Requires:/ && requires_private != "") {
+            line[i] = line[i] ", " requires_private; sub(/:[ \t]*, /, ": ", line[i]); done = 1
+          }
+          print line[i]
         }
-        print line[i]
-      }
-      if (requires_private != "" && !done) print "Requires: " requires_private
-    }' "$pc" >"$pc.new"
-  mv "$pc.new" "$pc"
-done
-
-# Documentation, tools and man pages the game does not use.
-rm -rf "$stage/share/doc" "$stage/share/man"
-
-bash "$repo/scripts/cross_deps_check.sh" "$toolchain" "$stage" >&2 || {
-  echo "$0: the smoke check failed; the build is left in $work" >&2
-  trap - EXIT
-  exit 1
+        if (requires_private != "" && !done) print "Requires: " requires_private
+      }' "$pc" >"$pc.new"
+    mv "$pc.new" "$pc"
+  done
 }
 
-# Paths written during the build name the stage; they are made to name the final prefix.
-grep -rlI --null -F "$stage" "$stage" | xargs -0 -r sed -i "s|$stage|$prefix|g"
-cp "$work/key.txt" "$stage/kvondaci-deps-key.txt"
-mv -T "$stage" "$prefix" 2>/dev/null || {
-  # Another run finished the same prefix first: theirs is as good as ours.
-  [[ -d $prefix ]] || exit 1
+# The stage checked, made to name the final prefix, and renamed into place.
+check_and_install() {
+  # Documentation, tools and man pages the game does not use.
+  rm -rf "$stage/share/doc" "$stage/share/man"
+  bash "$repo/scripts/cross_deps_check.sh" "$toolchain" "$stage" >&2 || {
+    echo "$0: the smoke check failed; the build is left in $work" >&2
+    trap - EXIT
+    exit 1
+  }
+  # Paths written during the build name the stage; they are made to name the final prefix.
+  grep -rlI --null -F "$stage" "$stage" | xargs -0 -r sed -i "s|$stage|$prefix|g"
+  cp "$work/key.txt" "$stage/kvondaci-deps-key.txt"
+  mv -T "$stage" "$prefix" 2>/dev/null || {
+    # Another run finished the same prefix first: theirs is as good as ours.
+    [[ -d $prefix ]] || exit 1
+  }
 }
-say "built in $((SECONDS - started)) s"
-echo "$prefix"
+
+main() {
+  if [[ $# -ne 1 ]]; then
+    usage
+    exit 2
+  fi
+  toolchain=$1
+  toolchain_select "$toolchain" || {
+    echo "$0: unknown toolchain '$toolchain'" >&2
+    usage
+    exit 2
+  }
+  toolchain_path=$repo/cmake/toolchains/$toolchain_file
+  # One spelling of the folder, the one the compilers see, for the prefix maps.
+  cache_root=$(realpath -m "${KVONDACI_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kvondaci-deps}")
+  jobs=$(nproc)
+
+  apt_install "${toolchain_packages[@]}" cmake ninja-build pkg-config dpkg-dev xz-utils bzip2
+  ensure_deb_src
+
+  declare -gA version src
+  local p key_text
+  for p in "${source_order[@]}"; do version[$p]=$(resolve_version "$p"); done
+  key_text=$(key_input)
+  prefix=$cache_root/$toolchain-$(sha256sum <<<"$key_text" | cut -c1-12)
+  if [[ -d $prefix ]]; then
+    say "up to date"
+    echo "$prefix"
+    exit 0
+  fi
+
+  for p in "${source_order[@]}"; do src[$p]=$(fetch_source "$p" "${version[$p]}"); done
+
+  mkdir -p "$cache_root"
+  work=$(mktemp -d "$cache_root/.build-$toolchain-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  cd "$work" # a project that installs to a relative path writes here, never into the checkout
+  stage=$work/prefix
+  mkdir -p "$stage/lib/pkgconfig" "$stage/include"
+  export KVONDACI_DEPS_PREFIX=$stage
+  export NODE_PATH=/usr/share/nodejs
+  # Debian's emcc runs "python3" from PATH; a version manager's shim there slows every call.
+  [[ -x /usr/bin/python3 ]] && export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
+  printf '%s\n' "$key_text" >"$work/key.txt"
+  say "building $toolchain libraries into $prefix ($jobs jobs, logs in $work while building)"
+  local started=$SECONDS
+
+  set_flags
+  build_zlib
+  build_libjpeg_turbo
+  build_freetype
+  build_sdl2
+  build_sdl2_ttf
+  build_sdl2_mixer
+  make_pc_files_static
+  check_and_install
+  say "built in $((SECONDS - started)) s"
+  echo "$prefix"
+}
+
+main "$@"

@@ -7,20 +7,17 @@
 #   scripts/cross_deps_check.sh emscripten|mingw PREFIX
 set -euo pipefail
 
+repo=$(cd "$(dirname "$0")/.." && pwd)
+source "$repo/scripts/lib/toolchains.sh"
 if [[ $# -ne 2 ]]; then
-  echo "usage: $0 emscripten|mingw PREFIX" >&2
+  echo "usage: $0 $toolchain_names PREFIX" >&2
   exit 2
 fi
 toolchain=$1 prefix=$2
-repo=$(cd "$(dirname "$0")/.." && pwd)
-case "$toolchain" in
-  emscripten) toolchain_file=emscripten.cmake ;;
-  mingw) toolchain_file=mingw-w64.cmake ;;
-  *)
-    echo "$0: unknown toolchain '$toolchain'" >&2
-    exit 2
-    ;;
-esac
+toolchain_select "$toolchain" || {
+  echo "$0: unknown toolchain '$toolchain'" >&2
+  exit 2
+}
 if [[ ! -d $prefix/lib/pkgconfig ]]; then
   echo "$0: $prefix is no prefix of cross_deps.sh (no lib/pkgconfig)" >&2
   exit 1
@@ -38,15 +35,9 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.25)
 project(cross_deps_check LANGUAGES CXX)
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
-pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
-find_package(JPEG REQUIRED)
-find_package(ZLIB REQUIRED)
+include("${KVONDACI_REPO}/cmake/libraries.cmake")
 # The cross-built libraries must come from the prefix, not from a system directory.
-foreach(found IN ITEMS ${SDL2_MIXER_LINK_LIBRARIES} ${SDL2_TTF_LINK_LIBRARIES} ${SDL2_LINK_LIBRARIES}
-                       ${JPEG_LIBRARIES} ${ZLIB_LIBRARIES})
+foreach(found IN LISTS kvondaci_library_files)
   cmake_path(GET found FILENAME name)
   cmake_path(IS_PREFIX KVONDACI_DEPS_PREFIX "${found}" NORMALIZE inside)
   if(name MATCHES "SDL2|jpeg|freetype|^libz\\.a$" AND NOT inside)
@@ -54,8 +45,7 @@ foreach(found IN ITEMS ${SDL2_MIXER_LINK_LIBRARIES} ${SDL2_TTF_LINK_LIBRARIES} $
   endif()
 endforeach()
 add_executable(check check.cpp)
-target_link_libraries(check PRIVATE PkgConfig::SDL2_MIXER PkgConfig::SDL2_TTF PkgConfig::SDL2
-                                    JPEG::JPEG ZLIB::ZLIB)
+target_link_libraries(check PRIVATE ${kvondaci_libraries})
 if(EMSCRIPTEN)
   target_link_options(check PRIVATE -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
 elseif(WIN32)
@@ -104,7 +94,7 @@ echo "check: configuring and linking against $prefix"
 if ! {
   NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3} cmake -S "$work" -B "$work/build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/$toolchain_file" \
-    -DKVONDACI_DEPS_PREFIX="$prefix" &&
+    -DKVONDACI_DEPS_PREFIX="$prefix" -DKVONDACI_REPO="$repo" &&
     NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3} cmake --build "$work/build"
 } >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2

@@ -9,18 +9,14 @@
 # and once fixed keep it in tests/fuzz/regressions/TARGET/, which every run tries first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/build.sh
 seconds=${1:-10}
 build=${2:-build-fuzz}
 jobs=$(nproc)
 targets=(jpeg bmp wave script utf8 limiter)
 
-mkdir -p "$build"
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DKVONDACI_SANITIZE=ON -DKVONDACI_FUZZ=ON \
-  -DKVONDACI_BUILD_TESTS=OFF -DKVONDACI_BUILD_BENCH=OFF \
-  >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}" >"$build/build.log" 2>&1 ||
-  { tail -n 60 "$build/build.log"; exit 1; }
+build_configure "$build" "${sanitized_build_args[@]}" -DKVONDACI_FUZZ=ON -DKVONDACI_BUILD_TESTS=OFF
+build_targets "$build" "${targets[@]/#/fuzz_}"
 
 # Seeds: every real asset of the kind, the pictures followed by their item's eight settings
 # bytes (pattern width, height, skips, transparent, draw x, y, strength; see picture_fuzz.h).
@@ -64,9 +60,7 @@ printf 'Nov\xc3\xa1 hra: Enter Ukon\xc4\x8dit: ESC \xc4\x8cas: 99' >"$seeds/utf8
 printf 'a\xc2\x80\xe2\x82\xac\xf0\x9f\x98\x80\xc0\x80\xed\xa0\x80\xf4\x90\x80\x80\x80\xe2\x82' \
   >"$seeds/utf8/lengths"
 
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+sanitizer_options
 fuzz_one() {  # BUILD SECONDS TARGET
   local build=$1 seconds=$2 target=$3 dict=() inputs=("$1/corpus/$3" "$1/seeds/$3")
   mkdir -p "$build/corpus/$target"

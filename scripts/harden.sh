@@ -8,20 +8,16 @@
 # KVONDACI_PROPERTY_TICKS and KVONDACI_DAY_TICKS set their length.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/build.sh
 build=${1:-build-hardened}
 jobs=$(nproc)
 
 # -O1: the fortified checks need optimisation, and it compiles in half the time of -O3; without
 # NDEBUG, so that the program's own assertions are checked too.
-mkdir -p "$build"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1" \
-  -DKVONDACI_HARDEN=ON -DKVONDACI_BUILD_BENCH=OFF \
-  >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || { tail -n 60 "$build/build.log"; exit 1; }
-
-export SDL_AUDIODRIVER=dummy
-export KVONDACI_PROPERTY_TICKS=${KVONDACI_PROPERTY_TICKS:-1000}
-export KVONDACI_DAY_TICKS=${KVONDACI_DAY_TICKS:-1500}
+build_configure "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1" \
+  -DKVONDACI_HARDEN=ON -DKVONDACI_BUILD_BENCH=OFF
+build_targets "$build"
+short_suite_env
 
 # replay_builds_agree is left to the plain build's run: it builds a Debug replay tool of its own,
 # without these flags, which would only cost the time here.

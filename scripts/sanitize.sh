@@ -7,29 +7,22 @@
 # KVONDACI_DAY_TICKS set their length, as for the plain tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/build.sh
 root=$PWD
 build=${1:-build-asan}
 jobs=$(nproc)
 
-# clang at -O1 with line tables only: a third of the compile time of gcc with the sanitizers,
-# fast enough to run, and every report still names file and line.
-mkdir -p "$build"
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DKVONDACI_SANITIZE=ON -DKVONDACI_BUILD_BENCH=OFF \
-  >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" -j "$jobs" --target kvondaci_tests kvondaci >"$build/build.log" 2>&1 ||
-  { tail -n 60 "$build/build.log"; exit 1; }
+build_configure "$build" "${sanitized_build_args[@]}"
+build_targets "$build" kvondaci_tests kvondaci
 
 # Reports go to files, so that those of child processes (the replay tool) are seen as well.
 reports="$root/$build/sanitizer-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-export SDL_AUDIODRIVER=dummy
-export KVONDACI_PROPERTY_TICKS=${KVONDACI_PROPERTY_TICKS:-1000}
-export KVONDACI_DAY_TICKS=${KVONDACI_DAY_TICKS:-1500}
+sanitizer_options \
+  "detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan" \
+  "log_path=$reports/ubsan"
+short_suite_env
 
 # Four shards per processor, so that the long tests spread; each shard is one process, so
 # LeakSanitizer checks it at its exit.

@@ -3,19 +3,21 @@
 # kvondaci-replay.exe and the test suite, cross-built with MinGW-w64 and tested under Wine, and
 # build-windows/kvondaci-windows.zip with the game, a read-me and the licences.
 #
-#   scripts/windows.sh [--no-test]
+#   scripts/windows.sh [--no-test|--zip-only]
 #
 # Installs what it needs (apt), builds the libraries once into a cache outside the checkout
 # (scripts/cross_deps.sh), then the game into build-windows/, runs the Windows tests and packs
-# the zip. KVONDACI_WINDOWS_BUILD names another build folder.
+# the zip. KVONDACI_WINDOWS_BUILD names another build folder. --zip-only builds the game's
+# program alone and packs it, without the tests.
 set -euo pipefail
 
-run_tests=1
+run_tests=1 targets=() built="kvondaci.exe, kvondaci-replay.exe, kvondaci_tests.exe"
 case "${1:-}" in
   "") ;;
   --no-test) run_tests=0 ;;
+  --zip-only) run_tests=0 targets=(--target kvondaci) built=kvondaci.exe ;;
   *)
-    echo "usage: $0 [--no-test]" >&2
+    echo "usage: $0 [--no-test|--zip-only]" >&2
     exit 2
     ;;
 esac
@@ -49,8 +51,8 @@ cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   exit 1
 }
 mv "$build.configure.log" "$build/configure.log"
-cmake --build "$build" -j "$jobs"
-say "built $build/kvondaci.exe, kvondaci-replay.exe, kvondaci_tests.exe ($((SECONDS - started)) s)"
+cmake --build "$build" -j "$jobs" "${targets[@]}"
+say "built $built in $build ($((SECONDS - started)) s)"
 
 # The zip: the program, the read-me and the licences of everything linked in.
 python3 "$repo/packaging/make-windows-zip.py" "$build"

@@ -6,10 +6,15 @@
 #       tests take) and, at the same time, in a copy of the tree in another folder without its
 #       git history, in another time zone and under another umask: the two .deb files are equal.
 #   reproducible_test.sh ZIP [BUILD_DIR]
-#       packaging/make-windows-zip.py twice on the Windows build in BUILD_DIR (build-windows/
-#       unless given; the program is not built again): once on the build folder itself, once on
-#       a copy of the program with another file time in another folder, in another time zone and
-#       under another umask. The two zips, and the one scripts/windows.sh packed, are equal.
+#       The Windows build in BUILD_DIR (build-windows/ unless given) packed again by
+#       packaging/make-windows-zip.py is the zip scripts/windows.sh packed, and its program names
+#       no folder of the builder's. Then scripts/windows.sh --zip-only builds the libraries, the
+#       program and the zip again in a copy of the tree without its git history, with the
+#       library cache in another folder (KVONDACI_DEPS_CACHE), in another time zone and under
+#       another umask: the two programs, and the two zips, are equal.
+#   reproducible_test.sh WEB [BUILD_DIR]
+#       No file of the published page in BUILD_DIR/web (build-web/ unless given) names a folder
+#       of the builder's: the library cache, the build folder, the checkout or the home folder.
 #
 # The second package takes its SOURCE_DATE_EPOCH from packaging/source-date-epoch.sh of this tree,
 # as anyone who packs sources without their history passes it; the first finds it itself.
@@ -21,7 +26,6 @@ readonly repo
 # Far from each other and from UTC, and a umask that takes away what 022 leaves.
 readonly kZoneOne=UTC kUmaskOne=022
 readonly kZoneTwo=Pacific/Kiritimati kUmaskTwo=077
-readonly kOtherFileTime="2001-02-03 04:05:06"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -113,35 +117,77 @@ check_deb() {
     "($(stat -c %s "$one") bytes, file times $(date -u -d "@$epoch" '+%F %T') UTC)"
 }
 
+# Fails when any of FILE... holds the name of a folder of this builder's: the cache of the
+# cross-built libraries, the build folder, the checkout or the home folder (FOLDER...).
+no_builder_folders() {  # FILE... -- FOLDER...
+  local files=() file folder
+  while [[ $1 != -- ]]; do files+=("$1") && shift; done
+  shift
+  for folder in "$@"; do
+    ((${#folder} >= 4)) || continue
+    for file in "${files[@]}"; do
+      grep -qaF "$folder" "$file" || continue
+      strings -a "$file" | grep -F "$folder" | head -n 5 >&2
+      fail "${file#"$repo"/} names the builder's folder $folder"
+    done
+  done
+}
+
 check_zip() {
-  local build=${1:-$repo/build-windows} epoch packer=$repo/packaging/make-windows-zip.py
+  local build=${1:-$repo/build-windows} epoch prefix cache package version
+  local packer=$repo/packaging/make-windows-zip.py copy=$work/elsewhere/kvondaci deps=$work/elsewhere/deps
   [[ -f $build/kvondaci.exe && -f $build/deps-prefix.txt ]] ||
     fail "no Windows build in $build: run scripts/windows.sh first"
   build=$(cd "$build" && pwd)
+  prefix=$(<"$build/deps-prefix.txt")
+  cache=$(dirname "$prefix")
   epoch=$("$repo/packaging/source-date-epoch.sh") || fail "no SOURCE_DATE_EPOCH"
-  mkdir -p "$work/one" "$work/elsewhere/build"
+  mkdir -p "$work/one"
   (cd "$work/one" && umask "$kUmaskOne" && TZ=$kZoneOne python3 "$packer" "$build" "$work/one/kvondaci-windows.zip") ||
     fail "make-windows-zip.py failed on $build"
-  (
-    umask "$kUmaskTwo"
-    cd "$work/elsewhere/build" && cp "$build/kvondaci.exe" "$build/deps-prefix.txt" . &&
-      touch -d "$kOtherFileTime" kvondaci.exe &&
-      TZ=$kZoneTwo SOURCE_DATE_EPOCH=$epoch python3 "$packer" . kvondaci-windows.zip
-  ) || fail "make-windows-zip.py failed on the copy"
-  note "packed from $build ($kZoneOne, umask $kUmaskOne) and from a copy of its program" \
-    "($kZoneTwo, umask $kUmaskTwo, file time $kOtherFileTime)"
-  same_bytes "$work/one/kvondaci-windows.zip" "$work/elsewhere/build/kvondaci-windows.zip" ||
-    fail "the two zips differ"
   if [[ -f $build/kvondaci-windows.zip ]]; then
     same_bytes "$build/kvondaci-windows.zip" "$work/one/kvondaci-windows.zip" ||
       fail "the zip scripts/windows.sh packed differs from a second packing"
   fi
+  no_builder_folders "$build/kvondaci.exe" -- "$cache" "$build" "$repo" "$HOME"
+  note "packed again from $build ($kZoneOne, umask $kUmaskOne); the program names none of" \
+    "$cache, $build, $repo, $HOME"
+
+  # The game and its libraries built again from a copy of the tree, with the library cache in
+  # another folder. The sources come along from this cache, so that nothing is fetched again.
+  copy_tree "$copy" || fail "cannot copy the tree"
+  mkdir -p "$deps/src"
+  while read -r package version; do
+    [[ -d $cache/src/${package}_${version#*:} ]] && cp -a "$cache/src/${package}_${version#*:}" "$deps/src/"
+  done <"$prefix/kvondaci-deps-key.txt"
+  (umask "$kUmaskTwo" && TZ=$kZoneTwo SOURCE_DATE_EPOCH=$epoch KVONDACI_DEPS_CACHE=$deps \
+    "$copy/scripts/windows.sh" --zip-only) >"$work/two.log" 2>&1 ||
+    { tail -n 40 "$work/two.log" >&2; fail "scripts/windows.sh --zip-only failed in the copy"; }
+  note "built again in a copy without git history, the libraries cached in $deps" \
+    "($kZoneTwo, umask $kUmaskTwo) in $((SECONDS - started)) s"
+  same_bytes "$build/kvondaci.exe" "$copy/build-windows/kvondaci.exe" || fail "the two programs differ"
+  same_bytes "$work/one/kvondaci-windows.zip" "$copy/build-windows/kvondaci-windows.zip" ||
+    fail "the two zips differ"
+  note "the programs are equal: $(sha256sum <"$build/kvondaci.exe" | cut -d' ' -f1)"
   note "the zips are equal: $(sha256sum <"$work/one/kvondaci-windows.zip" | cut -d' ' -f1)" \
     "($(stat -c %s "$work/one/kvondaci-windows.zip") bytes)"
+}
+
+# The published page names no folder of the builder's either.
+check_web() {
+  local build=${1:-$repo/build-web} files=()
+  [[ -d $build/web && -f $build/CMakeCache.txt ]] || fail "no web build in $build: run scripts/web.sh first"
+  build=$(cd "$build" && pwd)
+  mapfile -d '' files < <(find "$build/web" -type f -print0)
+  no_builder_folders "${files[@]}" -- \
+    "$(dirname "$(sed -n 's/^KVONDACI_DEPS_PREFIX:PATH=//p' "$build/CMakeCache.txt")")" \
+    "$build" "$repo" "$HOME"
+  note "the ${#files[@]} files of $build/web name no folder of the builder's"
 }
 
 case $kind in
   DEB) check_deb ;;
   ZIP) check_zip "${2:-}" ;;
-  *) fail "usage: $0 DEB | ZIP [BUILD_DIR]" ;;
+  WEB) check_web "${2:-}" ;;
+  *) fail "usage: $0 DEB | ZIP [BUILD_DIR] | WEB [BUILD_DIR]" ;;
 esac
