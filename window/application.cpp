@@ -120,7 +120,7 @@ bool Application::OpenDisplay() {
 }
 
 bool Application::CreateGameWindow() {
-  window_.reset(SDL_CreateWindow(kCaption, kWindowLeft, kWindowTop, kSurfaceWidth, kSurfaceHeight,
+  window_.reset(SDL_CreateWindow(kCaption, kWindowLeft, kWindowTop, kSceneWidth, kSceneHeight,
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", title_.c_str(), SDL_GetError());

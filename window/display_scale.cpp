@@ -1,7 +1,7 @@
 // The scale rule and the coordinate mapping.
 #include "window/display_scale.h"
 
-#include "media/surface.h"
+#include "game/geometry.h"
 
 #include <algorithm>
 #include <charconv>
@@ -70,8 +70,8 @@ int DesktopScale(const DesktopScaleInputs& inputs) {
     scale = GdkScaleOf(inputs.GdkScale).value_or(DpiScaleOf(inputs.XftDpi).value_or(1));
   }
   if (inputs.UsableWidth > 0 && inputs.UsableHeight > 0) {
-    scale = std::min({scale, FittingScale(inputs.UsableWidth, kSurfaceWidth, ratio),
-                      FittingScale(inputs.UsableHeight, kSurfaceHeight, ratio)});
+    scale = std::min({scale, FittingScale(inputs.UsableWidth, kSceneWidth, ratio),
+                      FittingScale(inputs.UsableHeight, kSceneHeight, ratio)});
   }
   return std::max(scale, 1);
 }

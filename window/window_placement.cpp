@@ -1,7 +1,7 @@
 // The desktop's scale as the window system gives it, and the window sized and kept on screen.
 #include "window/window_placement.h"
 
-#include "media/surface.h"
+#include "game/geometry.h"
 #include "window/window_system.h"
 
 #include <cstdlib>
@@ -54,8 +54,8 @@ WindowPlacement ScaleToDesktop(SDL_Window* window, SDL_Point designed) {
   WindowPlacement placement{{DesktopScale(desktop), desktop.PixelRatio}, designed};
   const SceneScale& scale = placement.Scale;
   if (scale.PixelRatio != 1 || scale.Scale == 1) return placement;
-  const int width = scale.ToWindow(kSurfaceWidth);
-  const int height = scale.ToWindow(kSurfaceHeight);
+  const int width = scale.ToWindow(kSceneWidth);
+  const int height = scale.ToWindow(kSceneHeight);
   SDL_SetWindowSize(window, width, height);
   const std::optional<SDL_Rect> usable = UsableBoundsOf(window);
   if (!usable) return placement;

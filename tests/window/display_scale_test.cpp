@@ -1,6 +1,6 @@
 // The window's integer scale: the rule that picks it from the desktop, the X resource it reads,
 // and the mapping of window coordinates to the scene's.
-#include "media/surface.h"
+#include "game/geometry.h"
 #include "window/display_scale.h"
 
 #include <gtest/gtest.h>
@@ -141,8 +141,8 @@ TEST(SceneScale, FloorsTowardsMinusInfinity) {
     EXPECT_EQ(c.Scale.ToScene(c.Window), c.Scene)
         << "scale " << c.Scale.Scale << " ratio " << c.Scale.PixelRatio << " at " << c.Window;
   }
-  EXPECT_EQ((SceneScale{2, 1}.ToWindow(kSurfaceWidth)), 2 * kSurfaceWidth);
-  EXPECT_EQ((SceneScale{2, 2}.ToWindow(kSurfaceWidth)), kSurfaceWidth);
+  EXPECT_EQ((SceneScale{2, 1}.ToWindow(kSceneWidth)), 2 * kSceneWidth);
+  EXPECT_EQ((SceneScale{2, 2}.ToWindow(kSceneWidth)), kSceneWidth);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // own DPI. The program declares itself DPI-aware in its manifest (kvondaci.manifest), so window
 // coordinates are physical pixels and the program scales its scene itself, by whole numbers;
 // when the window moves to a monitor of another DPI it is sized anew for the new scale.
-#include "media/surface.h"
+#include "game/geometry.h"
 #include "window/display_scale.h"
 #include "window/window_system.h"
 
@@ -93,7 +93,7 @@ void ScaleForDpi(const DpiFollower& window, int dpi, const RECT& suggested) {
   desktop.UsableWidth = work.right - work.left;
   desktop.UsableHeight = work.bottom - work.top;
   const int scale = DesktopScale(desktop);
-  const int width = kSurfaceWidth * scale, height = kSurfaceHeight * scale;
+  const int width = kSceneWidth * scale, height = kSceneHeight * scale;
   const RECT frame = FrameAround(window.Handle, width, height, dpi);
   const int left =
       KeptWithin(suggested.left, frame.right - frame.left, work.left, desktop.UsableWidth);
