@@ -192,15 +192,7 @@ bool Application::ShowGameWindow() {
   // once shown: under Wine a window moved just after it was mapped went on showing its first
   // frame for many seconds on a loaded machine, while the game ran. On X11 the window manager
   // tells the frame only once the window is mapped.
-  const auto placeFrame = [this] {
-    int top = 0, left = 0;
-    if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) != 0 ||
-        (top == 0 && left == 0)) {
-      return false;
-    }
-    SDL_SetWindowPosition(window_.get(), position_.x + left, position_.y + top);
-    return true;
-  };
+  const auto placeFrame = [this] { return PlaceFrame(window_.get(), scale_.Scale, position_); };
   const bool placed = placeFrame();
   SDL_ShowWindow(window_.get());
   shown_ = true;

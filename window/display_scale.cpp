@@ -80,6 +80,19 @@ int KeptWithin(int wanted, int length, int first, int room) {
   return std::max(first, std::min(wanted, first + room - length));
 }
 
+PlacedWindow PlaceOnWorkArea(int scale, const FrameBorders& frame, TPoint wanted,
+                             const TRect& workArea) {
+  PlacedWindow placed;
+  placed.Width = kSceneWidth * std::max(scale, 1);
+  placed.Height = kSceneHeight * std::max(scale, 1);
+  placed.Frame = {KeptWithin(wanted.X, placed.Width + frame.Left + frame.Right, workArea.Left,
+                             workArea.Width()),
+                  KeptWithin(wanted.Y, placed.Height + frame.Top + frame.Bottom, workArea.Top,
+                             workArea.Height())};
+  placed.Client = {placed.Frame.X + frame.Left, placed.Frame.Y + frame.Top};
+  return placed;
+}
+
 std::optional<std::string_view> ResourceValue(std::string_view database, std::string_view name) {
   while (!database.empty()) {
     const auto end = database.find('\n');
