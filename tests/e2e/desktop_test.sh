@@ -40,36 +40,13 @@ case "$mode" in
   *) echo "FAIL: unknown mode $mode" >&2; exit 1 ;;
 esac
 
-limit_waits "$kTimeLimit"
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-
-cleanup() {
-  stop_processes "$game_pid" "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
-
-fail() {
-  echo "FAIL ($mode): $*" >&2
-  save_failure_screen "kvondaci-e2e-desktop-$mode-failure" "$xvfb_pid"
-  show_log "the game's standard error" "$work/game.err"
-  exit 1
-}
-
-note() { echo "ok ($mode): $*"; }
-
-for tool in Xvfb xrdb xdotool xwininfo import convert compare; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
-done
+e2e_begin "desktop $mode" "$kTimeLimit"
+e2e_needs Xvfb xrdb xdotool xwininfo import convert compare
 [[ -x "$game_bin" ]] || fail "no program at $game_bin"
 
 # The server keeps the resource database when its last client (xrdb) leaves: the harness starts
 # it with -noreset.
-start_xvfb_on "$work" "${screen}x${depth}" || fail "no X server"
-xvfb_pid=$!
+e2e_start_xvfb "${screen}x${depth}"
 if [[ -n "$resources" ]]; then
   printf '%s\n' "$resources" | xrdb -nocpp -merge || fail "xrdb could not set $resources"
 fi

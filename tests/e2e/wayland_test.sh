@@ -33,37 +33,11 @@ if ! command -v weston >/dev/null ||
   exit 77
 fi
 
-limit_waits "$kTimeLimit"
-work=$(mktemp -d)
-xvfb_pid=""
-weston_pid=""
-game_pid=""
-other_pid=""
-
-cleanup() {
-  stop_processes "$other_pid" "$game_pid" "$weston_pid" "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
-
-fail() {
-  echo "FAIL (wayland $mode): $*" >&2
-  save_failure_screen kvondaci-e2e-wayland-failure "$xvfb_pid"
-  show_log "the game's standard error" "$work/game.err"
-  show_log "weston's log" "$work/weston.log"
-  exit 1
-}
-
-note() { echo "ok (wayland $mode): $*"; }
-
-for tool in Xvfb xdotool xwininfo import convert weston-flower; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
-done
+e2e_begin "wayland $mode" "$kTimeLimit"
+e2e_needs Xvfb xdotool xwininfo import convert weston-flower
 [[ -x "$game_bin" ]] || fail "no program at $game_bin"
 
-start_xvfb_on "$work" 1400x800x24 || fail "no X server"
-xvfb_pid=$!
+e2e_start_xvfb 1400x800x24
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
@@ -79,8 +53,8 @@ INI
 # Over screen0, which opens at the root's top-left: the game's window goes to that output.
 xdotool mousemove 5 5
 weston --backend=x11-backend.so --config="$work/weston.ini" --socket="$socket" \
-  --width=$kSceneWidth --height=$kSceneHeight --output-count=2 >"$work/weston.log" 2>&1 &
-weston_pid=$!
+  --width=$kSceneWidth --height=$kSceneHeight --output-count=2 >"$work/wm.log" 2>&1 &
+wm_pid=$!
 
 output_window() {
   xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"Weston Compositor - $1\".*/\1/p"
