@@ -28,7 +28,7 @@ if(TARGET kvondaci)
   set_tests_properties(e2e.mix PROPERTIES TIMEOUT 40 LABELS e2e)
   # The integer scale on large X11 screens and a 30-bit screen, and native Wayland in weston
   # nested in Xvfb (skipped with code 77 when weston is not there).
-  foreach(mode IN ITEMS xft-dpi fit depth-30 depth-30-scaled depth-16)
+  foreach(mode IN ITEMS xft-dpi fit depth-30 depth-30-scaled depth-16 frame-at-edge)
     add_test(NAME e2e.desktop.${mode}
              COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/desktop_test.sh" $<TARGET_FILE:kvondaci> ${mode})
     set_tests_properties(e2e.desktop.${mode} PROPERTIES TIMEOUT 70 LABELS e2e)

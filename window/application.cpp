@@ -191,12 +191,12 @@ bool Application::ShowGameWindow() {
   // frame is known before the window shows (Windows), the window opens there and is not moved
   // once shown: under Wine a window moved just after it was mapped went on showing its first
   // frame for many seconds on a loaded machine, while the game ran. On X11 the window manager
-  // tells the frame only once the window is mapped.
+  // tells the frame once the window is mapped, or with the first events after (OnWindowEvent).
   const auto placeFrame = [this] { return PlaceFrame(window_.get(), scale_.Scale, position_); };
-  const bool placed = placeFrame();
+  framePlaced_ = placeFrame();
   SDL_ShowWindow(window_.get());
   shown_ = true;
-  if (!placed) placeFrame();
+  if (!framePlaced_) framePlaced_ = placeFrame();
   FollowPixelRatio();
   if (!deviceError) return true;
   // On X11 the window shows either way, without a scene.
@@ -277,6 +277,7 @@ void Application::Dispatch(const SDL_Event& event) {
 }
 
 void Application::OnWindowEvent(const SDL_WindowEvent& event) {
+  if (!framePlaced_) framePlaced_ = PlaceFrame(window_.get(), scale_.Scale, position_);
   const TDrawTimer& settings = game_->DrawTimer();
   switch (event.event) {
   case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -24,6 +24,9 @@
 #   e2e_start_xvfb [SCREEN [XVFB_OPTION...]]
 #       start_xvfb_on the work folder, its pid in xvfb_pid, and a watchdog (start_watchdog) for
 #       the run's SECONDS, its pid in watchdog_pid; fail without an X server.
+#   e2e_start_openbox
+#       openbox on that server, its pid in wm_pid, its output in $work/wm.log; returns once it
+#       manages the screen (the root names its check window), fail when it does not within 10 s.
 #
 # Processes
 #   start_xvfb_on WORK_DIR [SCREEN [XVFB_OPTION...]]   SCREEN defaults to 1024x768x24
@@ -131,6 +134,16 @@ e2e_needs() {
   for tool in "$@"; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
   done
+}
+
+# xprop answers 0 also for a property that is not there: the check window's id is the sign.
+harness_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+e2e_start_openbox() {
+  e2e_needs openbox xprop
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  wait_for 10 harness_wm_running || fail "openbox did not start"
 }
 
 e2e_start_xvfb() {
