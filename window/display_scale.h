@@ -1,6 +1,7 @@
 // The window's integer scale: every scene pixel an s × s block of physical pixels, s taken from
-// the desktop's own scale, and the game's 613 × 360 coordinates kept everywhere. The rule is
-// pure, so that a table of desktops can check it; what it reads comes from the window system.
+// the desktop's own scale, and the game's 613 × 360 coordinates kept everywhere; and where on the
+// usable part of the screen a window of that scale goes, frame and all. The rules are pure, so
+// that tables of desktops can check them; what they read comes from the window system.
 #pragma once
 
 #include "game/geometry.h"
