@@ -31,7 +31,7 @@ DesktopScaleInputs DesktopOf(SDL_Window* window, const std::optional<std::string
   return desktop;
 }
 
-// The frame as SDL knows it; nothing where SDL cannot tell (Wayland draws its own).
+// The frame as SDL knows it; nothing where SDL cannot tell (Wayland).
 std::optional<FrameBorders> FrameOf(SDL_Window* window) {
   FrameBorders frame;
   if (SDL_GetWindowBordersSize(window, &frame.Top, &frame.Left, &frame.Bottom, &frame.Right) != 0) {
