@@ -21,8 +21,8 @@ void IterationTimes::Report(benchmark::State& state) {
 }
 
 std::vector<TPoint> SceneMarks(int count) {
-  constexpr int kSpreadWidth = kSurfaceWidth - kMarkSize;
-  constexpr int kSpreadHeight = kSurfaceHeight - kMarkSize;
+  constexpr int kSpreadWidth = kSceneWidth - kMarkSize;
+  constexpr int kSpreadHeight = kSceneHeight - kMarkSize;
   std::vector<TPoint> marks;
   marks.reserve(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k)

@@ -32,7 +32,7 @@ void PresentScaled(benchmark::State& state) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  WindowPtr window(SDL_CreateWindow("present", 0, 0, kSurfaceWidth * scale, kSurfaceHeight * scale,
+  WindowPtr window(SDL_CreateWindow("present", 0, 0, kSceneWidth * scale, kSceneHeight * scale,
                                     SDL_WINDOW_HIDDEN));
   if (!window) {
     state.SkipWithError(SDL_GetError());
@@ -56,11 +56,11 @@ void CopyInBlocksScaled(benchmark::State& state) {
   for (int i = 0; i < kWarmUpFrames; ++i)
     game.Tick();
   const BackSurface& surface = game.Surface();
-  const int pitch = kSurfaceWidth * scale * kBytesPerPixel;
+  const int pitch = kSceneWidth * scale * kBytesPerPixel;
   std::vector<std::uint32_t> target(static_cast<std::size_t>(pitch / kBytesPerPixel) *
-                                    kSurfaceHeight * scale);
-  const PixelRows rows{reinterpret_cast<const std::uint8_t*>(surface.Pixels().data()),
-                       kSurfaceWidth, kSurfaceHeight, kSurfaceWidth * kBytesPerPixel};
+                                    kSceneHeight * scale);
+  const PixelRows rows{reinterpret_cast<const std::uint8_t*>(surface.Pixels().data()), kSceneWidth,
+                       kSceneHeight, kSceneWidth * kBytesPerPixel};
   for (auto _ : state) {
     CopyInBlocks(rows, kBytesPerPixel, scale, reinterpret_cast<std::uint8_t*>(target.data()),
                  pitch);

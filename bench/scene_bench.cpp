@@ -32,7 +32,7 @@ class OurScene {
  public:
   OurScene()
       : images_(assets::Images()), text_(MakeFontText(assets::Font())),
-        surface_(kSurfaceWidth, kSurfaceHeight, text_.get()), marks_(SceneMarks(kHoleCount)) {
+        surface_(kSceneWidth, kSceneHeight, text_.get()), marks_(SceneMarks(kHoleCount)) {
     images_.Prepare();
   }
 
@@ -142,7 +142,7 @@ constexpr std::array<std::array<int, 2>, kMarkSize> kDiscRows = {
 class SdlScene {
  public:
   SdlScene()
-      : dest_(Checked(SDL_CreateRGBSurfaceWithFormat(0, kSurfaceWidth, kSurfaceHeight, 32,
+      : dest_(Checked(SDL_CreateRGBSurfaceWithFormat(0, kSceneWidth, kSceneHeight, 32,
                                                      SDL_PIXELFORMAT_RGB888),
                       "SDL_CreateRGBSurfaceWithFormat")) {
     // The very pictures our draws use, decoded by our image list.

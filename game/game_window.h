@@ -32,10 +32,6 @@
 
 namespace kvondaci {
 
-// The two characters the game answers, Enter and Esc.
-constexpr char kKeyEnter = 13;
-constexpr char kKeyEsc = 27;
-
 // The five components, made and bound together by the window layer (or by a test).
 struct TGameComponents {
   std::unique_ptr<TImageList> GameImageList;

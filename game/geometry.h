@@ -1,10 +1,19 @@
-// The game's geometry and colours: points, rectangles with their tests, and $00BBGGRR colours,
-// plain values that every layer shares.
+// The game's geometry and colours: the scene's size, frame interval and keys, points, rectangles
+// with their tests, and $00BBGGRR colours, plain values that every layer shares.
 #pragma once
 
 #include <cstdint>
 
 namespace kvondaci {
+
+// The scene: the back surface, and the window's client area at scale 1.
+constexpr int kSceneWidth = 613;
+constexpr int kSceneHeight = 360;
+// The draw timer's interval: a frame every 40 ms.
+constexpr int kFrameIntervalMs = 40;
+// The two characters the game answers, Enter and Esc.
+constexpr char kKeyEnter = 13;
+constexpr char kKeyEsc = 27;
 
 // Colours are stored as $00BBGGRR, like the form stores them.
 using TColor = std::uint32_t;

@@ -112,7 +112,7 @@ class TWaveList : public TComponent {
 
 // DrawTimer's settings; the window's event loop raises its ticks.
 struct TDrawTimer : TComponent {
-  int Interval = 40;
+  int Interval = kFrameIntervalMs;
   bool Enabled = true;
   bool ActiveOnly = true;
 };

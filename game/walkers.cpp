@@ -4,7 +4,6 @@
 namespace kvondaci {
 
 namespace {
-constexpr std::int32_t kSpawnColumns = 613;
 constexpr std::int32_t kFirstRowY = 110;
 constexpr std::int32_t kRowGapRange = 30;
 constexpr std::int32_t kMinRowGap = 10;
@@ -25,7 +24,7 @@ constexpr std::int32_t kFlashMaxAlpha = 255;
 // Active, HitRect and DelayCount stay as they were.
 void TGameWindow::KvdGen(int i) {
   TWalker& w = s_.Walkers[i];
-  w.X = NextRandom(s_, kSpawnColumns);
+  w.X = NextRandom(s_, kSceneWidth);
   // Each row lies 10 to 39 pixels below the one spawned just before it.
   w.Y = i == 1 ? kFirstRowY : NextRandom(s_, kRowGapRange) + s_.Walkers[i - 1].Y + kMinRowGap;
   w.LastFrame = kWalkLastFrame;

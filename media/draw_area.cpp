@@ -7,7 +7,7 @@
 namespace kvondaci {
 
 DrawArea::DrawArea(ImageList& images, std::unique_ptr<TextRenderer> text)
-    : images_(images), text_(std::move(text)), back_(kSurfaceWidth, kSurfaceHeight, text_.get()) {}
+    : images_(images), text_(std::move(text)), back_(kSceneWidth, kSceneHeight, text_.get()) {}
 
 void DrawArea::Initialize(Presenter* presenter) {
   if (initialized_) return;

@@ -1,5 +1,5 @@
-// The back surface: 613 × 360 pixels with 8 bits per channel, its canvas, and the three draws
-// (plain with colour key, additive, alpha) with their exact per-channel arithmetic.
+// The back surface: the scene's 613 × 360 pixels with 8 bits per channel, its canvas, and the three
+// draws (plain with colour key, additive, alpha) with their exact per-channel arithmetic.
 #pragma once
 
 #include "game/services.h"
@@ -11,9 +11,6 @@
 #include <vector>
 
 namespace kvondaci {
-
-constexpr int kSurfaceWidth = 613;
-constexpr int kSurfaceHeight = 360;
 
 // Pixels are 0x00RRGGBB words, row by row from the top.
 using Pixel = std::uint32_t;

@@ -1,6 +1,6 @@
 # The program's end-to-end tests, one CTest entry per run: the window under Xvfb in five runs, the
-# sound mix, large, deep and shallow screens in five, native Wayland in two, and the installed
-# tree.
+# sound mix, large, deep and shallow screens and a framed window at the screen's edge in six,
+# native Wayland in three (one across outputs of scale 2 and 1), and the installed tree.
 
 if(TARGET kvondaci)
   foreach(mode IN ITEMS play no-audio no-renderer no-display)
@@ -26,14 +26,15 @@ if(TARGET kvondaci)
                                 $<TARGET_FILE:kvondaci>)
   # The script ends itself within 35 s and cleans up; this is the last resort.
   set_tests_properties(e2e.mix PROPERTIES TIMEOUT 40 LABELS e2e)
-  # The integer scale on large X11 screens and a 30-bit screen, and native Wayland in weston
-  # nested in Xvfb (skipped with code 77 when weston is not there).
-  foreach(mode IN ITEMS xft-dpi fit depth-30 depth-30-scaled depth-16)
+  # The integer scale on large X11 screens, a 30-bit screen and under openbox at the screen's
+  # edge, and native Wayland in weston nested in Xvfb (skipped with code 77 when weston is not
+  # there).
+  foreach(mode IN ITEMS xft-dpi fit depth-30 depth-30-scaled depth-16 frame-at-edge)
     add_test(NAME e2e.desktop.${mode}
              COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/desktop_test.sh" $<TARGET_FILE:kvondaci> ${mode})
     set_tests_properties(e2e.desktop.${mode} PROPERTIES TIMEOUT 70 LABELS e2e)
   endforeach()
-  foreach(mode IN ITEMS play no-gl)
+  foreach(mode IN ITEMS play no-gl scale-2)
     add_test(NAME e2e.wayland.${mode}
              COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_test.sh" $<TARGET_FILE:kvondaci> ${mode})
     set_tests_properties(e2e.wayland.${mode} PROPERTIES TIMEOUT 90 LABELS e2e SKIP_RETURN_CODE 77)

@@ -2,6 +2,7 @@
 // natively and under node, and prints one JSON line of the figures. Two whole games are played
 // (the pointer sweeping the street, a shot every fifth frame, Enter at the end of each), so the
 // walkers, shots, kills and the game-over pulse all take their share. Not a test: a measurement.
+#include "game/geometry.h"
 #include "tools/headless_game.h"
 
 #include <algorithm>
@@ -16,9 +17,6 @@ constexpr int kDefaultFrames = 2000;
 constexpr int kWarmUpFrames = 50;
 constexpr int kShotEvery = 5;
 constexpr int kGameFrames = 1000;
-constexpr int kEnter = 13;
-constexpr int kSweepWidth = 613;
-constexpr int kSweepRows = 360;
 
 }  // namespace
 
@@ -31,9 +29,9 @@ int main(int argc, char** argv) {
   micros.reserve(static_cast<std::size_t>(frames));
   for (int i = -kWarmUpFrames; i < frames; ++i) {
     const int k = i + kWarmUpFrames;
-    game.SetCursor({(k * 7) % kSweepWidth, 100 + (k * 3) % (kSweepRows - 100)});
+    game.SetCursor({(k * 7) % kSceneWidth, 100 + (k * 3) % (kSceneHeight - 100)});
     if (k % kShotEvery == 0) game.Press();
-    if (k % kGameFrames == kGameFrames - 1) game.Key(kEnter);
+    if (k % kGameFrames == kGameFrames - 1) game.Key(kKeyEnter);
     const Clock::time_point start = Clock::now();
     game.Tick();
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();

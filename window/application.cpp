@@ -120,7 +120,7 @@ bool Application::OpenDisplay() {
 }
 
 bool Application::CreateGameWindow() {
-  window_.reset(SDL_CreateWindow(kCaption, kWindowLeft, kWindowTop, kSurfaceWidth, kSurfaceHeight,
+  window_.reset(SDL_CreateWindow(kCaption, kWindowLeft, kWindowTop, kSceneWidth, kSceneHeight,
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", title_.c_str(), SDL_GetError());
@@ -191,20 +191,12 @@ bool Application::ShowGameWindow() {
   // frame is known before the window shows (Windows), the window opens there and is not moved
   // once shown: under Wine a window moved just after it was mapped went on showing its first
   // frame for many seconds on a loaded machine, while the game ran. On X11 the window manager
-  // tells the frame only once the window is mapped.
-  const auto placeFrame = [this] {
-    int top = 0, left = 0;
-    if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) != 0 ||
-        (top == 0 && left == 0)) {
-      return false;
-    }
-    SDL_SetWindowPosition(window_.get(), position_.x + left, position_.y + top);
-    return true;
-  };
-  const bool placed = placeFrame();
+  // tells the frame once the window is mapped, or with the first events after (OnWindowEvent).
+  const auto placeFrame = [this] { return PlaceFrame(window_.get(), scale_.Scale, position_); };
+  framePlaced_ = placeFrame();
   SDL_ShowWindow(window_.get());
   shown_ = true;
-  if (!placed) placeFrame();
+  if (!framePlaced_) framePlaced_ = placeFrame();
   FollowPixelRatio();
   if (!deviceError) return true;
   // On X11 the window shows either way, without a scene.
@@ -285,6 +277,7 @@ void Application::Dispatch(const SDL_Event& event) {
 }
 
 void Application::OnWindowEvent(const SDL_WindowEvent& event) {
+  if (!framePlaced_) framePlaced_ = PlaceFrame(window_.get(), scale_.Scale, position_);
   const TDrawTimer& settings = game_->DrawTimer();
   switch (event.event) {
   case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -87,6 +87,9 @@ class Application {
   // The designed position of the frame's outer corner, scaled with the window on X11.
   SDL_Point position_;
   bool shown_ = false;
+  // The frame's outer corner is at position_, kept on the screen: false until the window system
+  // tells the frame.
+  bool framePlaced_ = false;
   bool clockHeld_ = false;
   StartupTrace trace_;
 };

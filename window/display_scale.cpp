@@ -1,7 +1,7 @@
 // The scale rule and the coordinate mapping.
 #include "window/display_scale.h"
 
-#include "media/surface.h"
+#include "game/geometry.h"
 
 #include <algorithm>
 #include <charconv>
@@ -70,14 +70,27 @@ int DesktopScale(const DesktopScaleInputs& inputs) {
     scale = GdkScaleOf(inputs.GdkScale).value_or(DpiScaleOf(inputs.XftDpi).value_or(1));
   }
   if (inputs.UsableWidth > 0 && inputs.UsableHeight > 0) {
-    scale = std::min({scale, FittingScale(inputs.UsableWidth, kSurfaceWidth, ratio),
-                      FittingScale(inputs.UsableHeight, kSurfaceHeight, ratio)});
+    scale = std::min({scale, FittingScale(inputs.UsableWidth, kSceneWidth, ratio),
+                      FittingScale(inputs.UsableHeight, kSceneHeight, ratio)});
   }
   return std::max(scale, 1);
 }
 
 int KeptWithin(int wanted, int length, int first, int room) {
   return std::max(first, std::min(wanted, first + room - length));
+}
+
+PlacedWindow PlaceOnWorkArea(int scale, const FrameBorders& frame, TPoint wanted,
+                             const TRect& workArea) {
+  PlacedWindow placed;
+  placed.Width = kSceneWidth * std::max(scale, 1);
+  placed.Height = kSceneHeight * std::max(scale, 1);
+  placed.Frame = {KeptWithin(wanted.X, placed.Width + frame.Left + frame.Right, workArea.Left,
+                             workArea.Width()),
+                  KeptWithin(wanted.Y, placed.Height + frame.Top + frame.Bottom, workArea.Top,
+                             workArea.Height())};
+  placed.Client = {placed.Frame.X + frame.Left, placed.Frame.Y + frame.Top};
+  return placed;
 }
 
 std::optional<std::string_view> ResourceValue(std::string_view database, std::string_view name) {

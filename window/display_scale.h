@@ -1,7 +1,10 @@
 // The window's integer scale: every scene pixel an s × s block of physical pixels, s taken from
-// the desktop's own scale, and the game's 613 × 360 coordinates kept everywhere. The rule is
-// pure, so that a table of desktops can check it; what it reads comes from the window system.
+// the desktop's own scale, and the game's 613 × 360 coordinates kept everywhere; and where on the
+// usable part of the screen a window of that scale goes, frame and all. The rules are pure, so
+// that tables of desktops can check them; what they read comes from the window system.
 #pragma once
+
+#include "game/geometry.h"
 
 #include <optional>
 #include <string_view>
@@ -36,6 +39,31 @@ int DesktopScale(const DesktopScaleInputs& inputs);
 // at `wanted` when it lies within there, else moved in as little as it must; at `first` when it
 // is longer than the room.
 int KeptWithin(int wanted, int length, int first, int room);
+
+// The window system's frame around the client area: how far it reaches out on each side.
+struct FrameBorders {
+  int Top = 0;
+  int Left = 0;
+  int Bottom = 0;
+  int Right = 0;
+};
+
+// A window of scale s on the desktop: the client area 613 s × 360 s, and the frame's outer
+// corner.
+struct PlacedWindow {
+  int Width = 0;
+  int Height = 0;
+  TPoint Frame;
+  // The client area's corner: inside the frame by its left and top.
+  TPoint Client;
+};
+
+// The one placement rule of every desktop: the window at `scale` with `frame` around it, its
+// frame's outer corner at `wanted` when the whole frame lies on `workArea` (the usable part of
+// the screen, in window coordinates), else moved in as little as it must; at the work area's
+// top left on an axis where the frame is longer than the work area.
+PlacedWindow PlaceOnWorkArea(int scale, const FrameBorders& frame, TPoint wanted,
+                             const TRect& workArea);
 
 // The value of `name` in an X resource database as xrdb writes it ("Xft.dpi:\t192" lines);
 // nothing when no line names it exactly.

@@ -1,8 +1,7 @@
 // SDL events to the arguments of GameDrawMouseDown and FormKeyPress.
 #include "window/input.h"
 
-#include "game/game_window.h"
-#include "media/surface.h"
+#include "game/geometry.h"
 
 namespace kvondaci {
 
@@ -34,7 +33,7 @@ std::optional<MousePress> PressOf(const SDL_MouseButtonEvent& event, SDL_Keymod 
   // outside it is none.
   const int x = scale.ToScene(event.x);
   const int y = scale.ToScene(event.y);
-  if (x < 0 || y < 0 || x >= kSurfaceWidth || y >= kSurfaceHeight) return std::nullopt;
+  if (x < 0 || y < 0 || x >= kSceneWidth || y >= kSceneHeight) return std::nullopt;
   MousePress press{*button, {}, x, y};
   press.Shift.Shift = (mods & KMOD_SHIFT) != 0;
   press.Shift.Alt = (mods & KMOD_ALT) != 0;

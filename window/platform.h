@@ -6,12 +6,17 @@
 #include "window/display_scale.h"
 
 #include <SDL.h>
+#include <functional>
+#include <utility>
 
 namespace kvondaci {
 
 class SdlPlatform final : public TPlatform {
  public:
-  void SetWindow(SDL_Window* window) { window_ = window; }
+  // The pointer of `window` from now on; none (the pointer at the origin) while it is null.
+  void SetWindow(SDL_Window* window);
+  // Where the pointer is in client coordinates, in place of a window's (a test's own pointer).
+  void SetPointer(std::function<TPoint()> pointer) { pointer_ = std::move(pointer); }
   void SetScale(SceneScale scale) { scale_ = scale; }
 
   // The system cursor shows over the window while the counter is not negative.
@@ -23,7 +28,7 @@ class SdlPlatform final : public TPlatform {
   bool Terminated() const { return terminated_; }
 
  private:
-  SDL_Window* window_ = nullptr;
+  std::function<TPoint()> pointer_;
   SceneScale scale_;
   int displayCounter_ = 0;
   bool terminated_ = false;

@@ -29,7 +29,7 @@ class WindowPresenter : public Presenter {
  public:
   // A frame of another size than the scene's, or one while the surface is lost, shows nothing.
   void Present(const BackSurface& surface, bool waitVBlank) final {
-    if (lost_ || surface.Width() != kSurfaceWidth || surface.Height() != kSurfaceHeight) return;
+    if (lost_ || surface.Width() != kSceneWidth || surface.Height() != kSceneHeight) return;
     // A failed copy means the window's surface or the device has gone away; the next can-draw
     // test restores it.
     if (!Show(surface)) {

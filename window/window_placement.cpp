@@ -1,7 +1,7 @@
 // The desktop's scale as the window system gives it, and the window sized and kept on screen.
 #include "window/window_placement.h"
 
-#include "media/surface.h"
+#include "game/geometry.h"
 #include "window/window_system.h"
 
 #include <cstdlib>
@@ -31,6 +31,25 @@ DesktopScaleInputs DesktopOf(SDL_Window* window, const std::optional<std::string
   return desktop;
 }
 
+// The frame as SDL knows it; nothing where SDL cannot tell (Wayland).
+std::optional<FrameBorders> FrameOf(SDL_Window* window) {
+  FrameBorders frame;
+  if (SDL_GetWindowBordersSize(window, &frame.Top, &frame.Left, &frame.Bottom, &frame.Right) != 0) {
+    return std::nullopt;
+  }
+  return frame;
+}
+
+// The window at `scale` with `frame` around it, its frame's corner wanted at `wanted`, kept on
+// the usable part of its display; nothing when SDL cannot tell that part.
+std::optional<PlacedWindow> PlacedOnScreen(SDL_Window* window, int scale, const FrameBorders& frame,
+                                           SDL_Point wanted) {
+  const std::optional<SDL_Rect> usable = UsableBoundsOf(window);
+  if (!usable) return std::nullopt;
+  return PlaceOnWorkArea(scale, frame, {wanted.x, wanted.y},
+                         {usable->x, usable->y, usable->x + usable->w, usable->y + usable->h});
+}
+
 }  // namespace
 
 int PixelRatioOf(SDL_Window* window) {
@@ -54,22 +73,29 @@ WindowPlacement ScaleToDesktop(SDL_Window* window, SDL_Point designed) {
   WindowPlacement placement{{DesktopScale(desktop), desktop.PixelRatio}, designed};
   const SceneScale& scale = placement.Scale;
   if (scale.PixelRatio != 1 || scale.Scale == 1) return placement;
-  const int width = scale.ToWindow(kSurfaceWidth);
-  const int height = scale.ToWindow(kSurfaceHeight);
-  SDL_SetWindowSize(window, width, height);
-  const std::optional<SDL_Rect> usable = UsableBoundsOf(window);
-  if (!usable) return placement;
+  SDL_SetWindowSize(window, scale.ToWindow(kSceneWidth), scale.ToWindow(kSceneHeight));
+  placement.Position = {scale.ToWindow(designed.x), scale.ToWindow(designed.y)};
   // The frame counts where the window system knows it before the window is shown (Windows; on
-  // X11 the window manager tells it only once the window is mapped).
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
-    top = left = bottom = right = 0;
+  // X11 the window manager tells it only once the window is mapped, and PlaceFrame keeps it on
+  // the screen then).
+  const std::optional<FrameBorders> frame = FrameOf(window);
+  if (const std::optional<PlacedWindow> placed =
+          PlacedOnScreen(window, scale.Scale, frame.value_or(FrameBorders{}), placement.Position)) {
+    placement.Position = {placed->Frame.X, placed->Frame.Y};
   }
-  placement.Position = {
-      KeptWithin(scale.ToWindow(designed.x), width + left + right, usable->x, usable->w),
-      KeptWithin(scale.ToWindow(designed.y), height + top + bottom, usable->y, usable->h)};
   SDL_SetWindowPosition(window, placement.Position.x, placement.Position.y);
   return placement;
+}
+
+bool PlaceFrame(SDL_Window* window, int scale, SDL_Point& position) {
+  const std::optional<FrameBorders> frame = FrameOf(window);
+  if (!frame || (frame->Top == 0 && frame->Left == 0)) return false;
+  // At scale 1 the window opens at its designed position, wherever that is.
+  const std::optional<PlacedWindow> placed =
+      scale > 1 ? PlacedOnScreen(window, scale, *frame, position) : std::nullopt;
+  if (placed) position = {placed->Frame.X, placed->Frame.Y};
+  SDL_SetWindowPosition(window, position.x + frame->Left, position.y + frame->Top);
+  return true;
 }
 
 std::optional<SceneScale> FollowPixelRatio(SDL_Window* window, const SceneScale& current) {

@@ -28,6 +28,12 @@ struct WindowPlacement {
 // Resizes and moves the window as it says; `designed` is the position at scale 1.
 WindowPlacement ScaleToDesktop(SDL_Window* window, SDL_Point designed);
 
+// Once the window system tells the frame (on X11 only after the window is mapped): the frame's
+// outer corner at `position`, at a scale above 1 moved in as little as it must for the whole
+// frame to lie on the usable part of the screen, and the client area inside it. `position`
+// becomes where the frame now is. False, with nothing moved, while the frame is unknown.
+bool PlaceFrame(SDL_Window* window, int scale, SDL_Point& position);
+
 // A compositor's scale can change once the window is on a display (or moves to another), and on
 // Windows the window's DPI: the scale for the new number of physical pixels per window
 // coordinate or the new DPI, nothing while the compositor's is the one `current` was made for

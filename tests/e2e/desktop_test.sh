@@ -10,7 +10,9 @@
 # Xft.dpi 96 on a 1400 × 1000 screen: s = 2, as 3 would not fit, and the window moved left to
 # stay on the screen), depth-30 (a 1280 × 1024 screen of 30 bits a pixel, s = 1, drawn through
 # OpenGL), depth-30-scaled (the same with Xft.dpi 192: the renderer's own s × s blocks), depth-16
-# (Xft.dpi 192 on a 16-bit screen: s = 2 through a conversion of the pixels).
+# (Xft.dpi 192 on a 16-bit screen: s = 2 through a conversion of the pixels), frame-at-edge
+# (openbox gives the window a frame; Xft.dpi 192 on a 1300 × 800 screen: s = 2, the designed
+# position past the right and the bottom edge, so the whole frame is moved in to touch both).
 # Each run starts its own Xvfb on a free display and leaves nothing behind on any path.
 set -uo pipefail
 # shellcheck source=tests/e2e/harness.sh
@@ -26,6 +28,7 @@ readonly kParking=(560 300)    # scene position where the pointer waits
 
 readonly kSceneColoursAtLeast=1000  # a window without the scene has a handful
 depth=24
+framed=""  # a window manager draws frames
 case "$mode" in
   xft-dpi)
     screen=3840x2160 resources="Xft.dpi: 192" gdk_scale="" scale=2 left=388 top=216 ;;
@@ -37,39 +40,19 @@ case "$mode" in
     screen=3840x2160 resources="Xft.dpi: 192" gdk_scale="" scale=2 left=388 top=216 depth=30 ;;
   depth-16)
     screen=3840x2160 resources="Xft.dpi: 192" gdk_scale="" scale=2 left=388 top=216 depth=16 ;;
+  frame-at-edge)
+    # left and top follow from the frame openbox draws.
+    screen=1300x800 resources="Xft.dpi: 192" gdk_scale="" scale=2 left="" top="" framed=1 ;;
   *) echo "FAIL: unknown mode $mode" >&2; exit 1 ;;
 esac
 
-limit_waits "$kTimeLimit"
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-
-cleanup() {
-  stop_processes "$game_pid" "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
-
-fail() {
-  echo "FAIL ($mode): $*" >&2
-  save_failure_screen "kvondaci-e2e-desktop-$mode-failure" "$xvfb_pid"
-  show_log "the game's standard error" "$work/game.err"
-  exit 1
-}
-
-note() { echo "ok ($mode): $*"; }
-
-for tool in Xvfb xrdb xdotool xwininfo import convert compare; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
-done
+e2e_begin "desktop $mode" "$kTimeLimit"
+e2e_needs Xvfb xrdb xdotool xwininfo import convert compare
 [[ -x "$game_bin" ]] || fail "no program at $game_bin"
 
 # The server keeps the resource database when its last client (xrdb) leaves: the harness starts
 # it with -noreset.
-start_xvfb_on "$work" "${screen}x${depth}" || fail "no X server"
-xvfb_pid=$!
+e2e_start_xvfb "${screen}x${depth}"
 if [[ -n "$resources" ]]; then
   printf '%s\n' "$resources" | xrdb -nocpp -merge || fail "xrdb could not set $resources"
 fi
@@ -84,10 +67,38 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 if [[ $mode == depth-30* && -n "${ASAN_OPTIONS:-}" ]]; then
   export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 fi
+[[ -n "$framed" ]] && e2e_start_openbox
 KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
 game_pid=$!
 
 window=$(wait_for 15 find_window) || fail "no window of class kvondaci appeared"
+if [[ -n "$framed" ]]; then
+  # "_NET_FRAME_EXTENTS(CARDINAL) = LEFT, RIGHT, TOP, BOTTOM", set once the frame is drawn.
+  frame_extents() {
+    xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p' |
+      grep .
+  }
+  read -r frame_left frame_right frame_top frame_bottom < <(wait_for 10 frame_extents) ||
+    fail "openbox gave the window no frame"
+  ((frame_top > 0)) || fail "the frame has no caption: $frame_left, $frame_right, $frame_top, $frame_bottom"
+  read -r screen_width screen_height <<<"${screen/x/ }"
+  # The frame ends at the screen's right and bottom edges: moved in as little as it must.
+  left=$((screen_width - kSceneWidth * scale - frame_right))
+  top=$((screen_height - kSceneHeight * scale - frame_bottom))
+  # The window manager may move the window once more as it maps it: the place it ends at counts.
+  placed() {
+    local x y
+    read -r x y _ < <(window_geometry "$window")
+    [[ $x == "$left" && $y == "$top" ]]
+  }
+  wait_for 5 placed
+  read -r origin_x origin_y _ < <(window_geometry "$window")
+  ((origin_x - frame_left >= 0 && origin_y - frame_top >= 0 &&
+    origin_x + kSceneWidth * scale + frame_right <= screen_width &&
+    origin_y + kSceneHeight * scale + frame_bottom <= screen_height)) ||
+    fail "the frame ($frame_left, $frame_right, $frame_top, $frame_bottom) around the client at ($origin_x, $origin_y) is not all on the ${screen} screen"
+  note "the whole frame ($frame_left, $frame_right, $frame_top, $frame_bottom) is on the screen"
+fi
 read -r origin_x origin_y width height < <(window_geometry "$window")
 ((width == kSceneWidth * scale && height == kSceneHeight * scale)) ||
   fail "client area is ${width}x${height}, not $((kSceneWidth * scale))x$((kSceneHeight * scale))"

@@ -4,9 +4,29 @@
 # one else holds, waiting for a check, reading windows and pixels, and stopping what was started.
 #
 # The helpers print what they find (a window, a geometry, a colour, a checksum) or answer by
-# their exit status; none sets a variable of the script. One that starts a process leaves its pid
-# in $!, as a command started with & does. Coordinates are a window's client coordinates (a
+# their exit status; but for the run's preamble (e2e_begin, e2e_start_xvfb) none sets a variable
+# of the script. One that starts a process leaves its pid in $!, as a command started with & does. Coordinates are a window's client coordinates (a
 # point may lie outside the window), read from the screen, so whatever covers the window shows.
+#
+# The run's preamble, the same for every end-to-end script
+#   e2e_begin LABEL SECONDS [QUIET]
+#       No wait_for waits past SECONDS from now (limit_waits); a fresh work folder in $work; the
+#       pid variables watchdog_pid, other_pid, game_pid, wm_pid (a window manager or compositor)
+#       and xvfb_pid, and window, set empty. When the script ends, on any path, the watchdog is
+#       ended, the processes are signalled in that order (stop_processes) and the work folder
+#       removed; INT and TERM end the script with code 2. Defines
+#         fail MESSAGE   "FAIL (LABEL): MESSAGE" on standard error, the screen saved while
+#                        $xvfb_pid runs, $work/game.err (less its lines that match the grep
+#                        pattern QUIET) and $work/wm.log shown; exit code 1;
+#         note MESSAGE   "ok (LABEL): MESSAGE".
+#   e2e_needs TOOL...
+#       fail unless every TOOL is a command.
+#   e2e_start_xvfb [SCREEN [XVFB_OPTION...]]
+#       start_xvfb_on the work folder, its pid in xvfb_pid, and a watchdog (start_watchdog) for
+#       the run's SECONDS, its pid in watchdog_pid; fail without an X server.
+#   e2e_start_openbox
+#       openbox on that server, its pid in wm_pid, its output in $work/wm.log; returns once it
+#       manages the screen (the root names its check window), fail when it does not within 10 s.
 #
 # Processes
 #   start_xvfb_on WORK_DIR [SCREEN [XVFB_OPTION...]]   SCREEN defaults to 1024x768x24
@@ -73,6 +93,67 @@ readonly kCrosshairHotSpot=17          # the crosshair is drawn at the pointer m
 readonly kRedDotFirst=18               # its 2 × 2 red dot lies at picture pixels 18 and 19
 readonly kTimeTextArea=(5 340 80 20)   # left top width height of "Čas: NN"
 harness_wait_until=""
+harness_label=""
+harness_limit=""
+harness_quiet=""
+
+e2e_begin() {
+  harness_label=$1 harness_limit=$2 harness_quiet=${3:-}
+  limit_waits "$harness_limit"
+  work=$(mktemp -d)
+  watchdog_pid="" other_pid="" game_pid="" wm_pid="" xvfb_pid="" window=""
+  trap harness_end EXIT
+  trap 'exit 2' INT TERM
+}
+
+# A game held in its error box leaves only when its display goes (the box is a process of its
+# own and goes with it too): the X server is stopped last.
+harness_end() {
+  [[ -n "$watchdog_pid" ]] && kill "$watchdog_pid" 2>/dev/null
+  stop_processes "$other_pid" "$game_pid" "$wm_pid" "$xvfb_pid"
+  rm -rf "$work"
+}
+
+fail() {
+  echo "FAIL ($harness_label): $*" >&2
+  save_failure_screen "kvondaci-e2e-${harness_label// /-}-failure" "$xvfb_pid"
+  if [[ -n "$harness_quiet" && -s "$work/game.err" ]]; then
+    grep -v -e "$harness_quiet" "$work/game.err" >"$work/game.said"
+    show_log "the game's standard error" "$work/game.said"
+  else
+    show_log "the game's standard error" "$work/game.err"
+  fi
+  show_log "the window manager's or compositor's log" "$work/wm.log"
+  exit 1
+}
+
+note() { echo "ok ($harness_label): $*"; }
+
+e2e_needs() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+  done
+}
+
+# xprop answers 0 also for a property that is not there: the check window's id is the sign.
+harness_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+e2e_start_openbox() {
+  e2e_needs openbox xprop
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  wait_for 10 harness_wm_running || fail "openbox did not start"
+}
+
+e2e_start_xvfb() {
+  start_xvfb_on "$work" "$@" || fail "no X server"
+  xvfb_pid=$!
+  # A step that blocks past the run's limit (an X server that stopped answering) ends the run:
+  # the display goes, and every X client with it.
+  start_watchdog "$harness_limit" "$harness_label" "$xvfb_pid"
+  watchdog_pid=$!
+}
 
 start_xvfb_on() {
   local work=$1 screen=${2:-1024x768x24} pid display

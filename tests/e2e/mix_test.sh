@@ -35,37 +35,11 @@ readonly kLoneShotMinDb=-3
 readonly kGapSeconds=0.5
 readonly kSilentBelow=0.0001
 
-limit_waits "$kTimeLimit"
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-watchdog_pid=""
-window=""
-
-cleanup() {
-  [[ -n "$watchdog_pid" ]] && kill "$watchdog_pid" 2>/dev/null
-  stop_processes "$game_pid" "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
-
-fail() {
-  echo "FAIL (mix): $*" >&2
-  local said
-  said=$(grep -v 'disk i/o audio driver\|Writing to file' "$work/game.err" 2>/dev/null)
-  [[ -n "$said" ]] && printf -- "--- the game's standard error:\n%s\n" "$said" >&2
-  exit 1
-}
-
-note() { echo "ok (mix): $*"; }
+# The disk driver's own lines on standard error say nothing of a failure.
+e2e_begin mix "$kTimeLimit" 'disk i/o audio driver\|Writing to file'
 
 start_xvfb() {
-  start_xvfb_on "$work" || fail "no X server"
-  xvfb_pid=$!
-  # A step that blocks past the limit ends the run: the display goes, and every X client with it.
-  start_watchdog "$kTimeLimit" mix "$xvfb_pid"
-  watchdog_pid=$!
+  e2e_start_xvfb
   if ! xset r on || ! xset r rate "$kKeyRepeatDelayMs" "$kKeyRepeatRate"; then
     fail "cannot set the key repeat"
   fi
@@ -152,9 +126,7 @@ analyse() {
 }
 
 [[ -x "$game_bin" ]] || fail "no program at $game_bin"
-for tool in xdotool xwininfo xset od awk; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
-done
+e2e_needs xdotool xwininfo xset od awk
 start_xvfb
 play
 format=$(capture_format)

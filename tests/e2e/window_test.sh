@@ -26,42 +26,10 @@ readonly kParking=(560 300)       # where the pointer waits, away from every spo
 box_title=$(error_box_title "$game_bin")
 readonly box_title
 
-limit_waits "$kTimeLimit"
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-other_pid=""
-watchdog_pid=""
-window=""
-
-# Everything is signalled at once; whatever has not ended two seconds later is killed. A game
-# held in its error box leaves only when its display goes (the box is a process of its own and
-# goes with it too).
-cleanup() {
-  [[ -n "$watchdog_pid" ]] && kill "$watchdog_pid" 2>/dev/null
-  stop_processes "$other_pid" "$game_pid" "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
-
-fail() {
-  echo "FAIL ($mode): $*" >&2
-  save_failure_screen "kvondaci-e2e-$mode-failure" "$xvfb_pid"
-  show_log "the game's standard error" "$work/game.err"
-  exit 1
-}
-
-note() { echo "ok ($mode): $*"; }
+e2e_begin "$mode" "$kTimeLimit"
 
 # $1: bits per pixel of the screen, 24 unless given.
-start_xvfb() {
-  start_xvfb_on "$work" "1024x768x${1:-24}" || fail "no X server"
-  xvfb_pid=$!
-  # A step that blocks past the run's limit (an X server that stopped answering) ends the run.
-  start_watchdog "$kTimeLimit" "$mode" "$xvfb_pid"
-  watchdog_pid=$!
-}
+start_xvfb() { e2e_start_xvfb "1024x768x${1:-24}"; }
 
 start_game() {
   "$game_bin" 2>"$work/game.err" &
@@ -313,9 +281,7 @@ run_no_display() {
 }
 
 [[ -x "$game_bin" ]] || fail "no program at $game_bin"
-for tool in xdotool xwininfo xprop xmessage import; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
-done
+e2e_needs xdotool xwininfo xprop xmessage import
 case "$mode" in
   play) run_play ;;
   no-audio) run_no_audio ;;

@@ -59,7 +59,7 @@ inline int FuzzPicture(assets::PictureKind kind, const std::uint8_t* data, std::
   }
   Require(!item.Pattern(-1) && !item.Pattern(item.PatternCount()), "no pattern past the grid");
 
-  static BackSurface surface(kSurfaceWidth, kSurfaceHeight, nullptr);
+  static BackSurface surface(kSceneWidth, kSceneHeight, nullptr);
   const int x = Signed(s[5]) * 8;
   const int y = Signed(s[6]) * 8;
   const int alpha = int(s[7]) * 2 - 20;

@@ -145,8 +145,8 @@ TEST(SurfaceCanvas, EllipseIsSymmetricForEveryBoxSize) {
 
 TEST(SurfaceCanvas, EllipseClipsAtTheEdges) {
   for (const auto& [x, y] : {std::pair{-3, -3}, {609, -2}, {-4, 356}, {608, 355}, {-100, 50}}) {
-    BackSurface clipped(kSurfaceWidth, kSurfaceHeight, nullptr);
-    BackSurface whole(kSurfaceWidth + 40, kSurfaceHeight + 40, nullptr);
+    BackSurface clipped(kSceneWidth, kSceneHeight, nullptr);
+    BackSurface whole(kSceneWidth + 40, kSceneHeight + 40, nullptr);
     for (BackSurface* s : {&clipped, &whole}) {
       CanvasOf(*s).SetPenColor(kWhite);
       CanvasOf(*s).SetBrushColor(kWhite);
@@ -154,8 +154,8 @@ TEST(SurfaceCanvas, EllipseClipsAtTheEdges) {
     CanvasOf(clipped).Ellipse(x, y, x + 7, y + 7);
     CanvasOf(whole).Ellipse(x + 20, y + 20, x + 27, y + 27);
     int wrong = 0;
-    for (int sy = 0; sy < kSurfaceHeight; ++sy) {
-      for (int sx = 0; sx < kSurfaceWidth; ++sx) {
+    for (int sy = 0; sy < kSceneHeight; ++sy) {
+      for (int sx = 0; sx < kSceneWidth; ++sx) {
         wrong += clipped.Row(sy)[sx] != whole.Row(sy + 20)[sx + 20];
       }
     }

@@ -24,8 +24,6 @@ namespace {
 constexpr int kGameFrames = 1000;
 constexpr int kFlashFrames = 25;
 constexpr int kHoleWrites = kHoleCount;
-constexpr char kEnter = 13;
-constexpr char kEsc = 27;
 
 // The real game window over the real layer, with a catalogue and a sound device of the test's
 // choosing. The drawing device is started unless the test says otherwise.
@@ -125,7 +123,7 @@ TEST(NoSoundDevice, AWholeGameRunsTheSameAndSilent) {
         r->Press();
         if (r == &silent) ++shots;
       }
-      if (t == kGameFrames + 150) r->Key(kEnter);
+      if (t == kGameFrames + 150) r->Key(kKeyEnter);
     }
     ASSERT_EQ(Brief(silent.state), Brief(heard.state)) << "tick " << t;
     if (t % 50 == 0) {
@@ -169,9 +167,9 @@ TEST(DrawingDeviceFault, NoDeviceSkipsEveryFrameWhileInputStillActs) {
     rig.Press();
     EXPECT_EQ(rig.Sounds(), Times(1, "9mm")) << c.what;
     EXPECT_EQ(rig.state.HoleIndex, 1);
-    rig.Key(kEnter);
+    rig.Key(kKeyEnter);
     EXPECT_EQ(rig.Sounds(), Times(kSlotCount, "magie")) << c.what;
-    rig.Key(kEsc);
+    rig.Key(kKeyEsc);
     EXPECT_TRUE(rig.window->Closed());
     EXPECT_EQ(rig.platform.cursorCounter, 0) << "the system cursor is shown again";
     EXPECT_TRUE(rig.platform.terminated);
@@ -287,7 +285,7 @@ TEST(HandlerError, ChangesBeforeTheErrorStayAndTheGameGoesOn) {
   const int alpha = rig.state.OverAlpha;
   EXPECT_THROW(rig.Tick(), EPictureCollectionError);
   EXPECT_NE(rig.state.OverAlpha, alpha);
-  rig.Key(kEnter);
+  rig.Key(kKeyEnter);
   EXPECT_EQ(rig.state.TimeLeft, kGameFrames);
   EXPECT_TRUE(rig.Tick());
 }
@@ -353,7 +351,7 @@ TEST(EnterHeld, EveryRepeatRestartsTheGame) {
   for (int ms = 0; ms < 2000; ms += 33) {
     const std::uint32_t random = rig.state.RandomState;
     const int holes = rig.state.HoleIndex;
-    rig.Key(kEnter);
+    rig.Key(kKeyEnter);
     ++restarts;
     EXPECT_EQ(rig.state.TimeLeft, kGameFrames);
     EXPECT_EQ(rig.state.Score, 0);
@@ -374,7 +372,7 @@ TEST(EnterHeld, EveryRepeatRestartsTheGame) {
   ++restarts;
   EXPECT_EQ(rig.state.RandomState, replayed.RandomState);
   // Each repeat starts the flashes again: the walkers appear 25 frames after the last one.
-  rig.Key(kEnter);
+  rig.Key(kKeyEnter);
   rig.Ticks(kFlashFrames - 1);
   for (int i = 1; i <= kSlotCount; ++i)
     EXPECT_FALSE(rig.state.Walkers[i].Active);

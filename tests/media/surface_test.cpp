@@ -55,7 +55,7 @@ TEST(BackSurface, HashesRedGreenBlueRowByRow) {
 }
 
 TEST(BackSurface, FillsEveryPixelAndKeepsItsCanvas) {
-  BackSurface s(kSurfaceWidth, kSurfaceHeight, nullptr);
+  BackSurface s(kSceneWidth, kSceneHeight, nullptr);
   s.Fill(Rgb(1, 2, 3));
   EXPECT_TRUE(
       std::all_of(s.Pixels().begin(), s.Pixels().end(), [](Pixel p) { return p == Px(1, 2, 3); }));
@@ -290,15 +290,15 @@ template <typename DrawAt>
 void ExpectClippedLikeUnclipped(int x, int y, int w, int h, DrawAt draw) {
   constexpr int kMargin = 200;
   constexpr Pixel kScene = 0x123456;
-  BackSurface small(kSurfaceWidth, kSurfaceHeight, nullptr);
-  BackSurface big(kSurfaceWidth + 2 * kMargin + w, kSurfaceHeight + 2 * kMargin + h, nullptr);
+  BackSurface small(kSceneWidth, kSceneHeight, nullptr);
+  BackSurface big(kSceneWidth + 2 * kMargin + w, kSceneHeight + 2 * kMargin + h, nullptr);
   FillSurface(small, kScene);
   FillSurface(big, kScene);
   draw(small, x, y);
   draw(big, x + kMargin, y + kMargin);
   int wrong = 0;
-  for (int sy = 0; sy < kSurfaceHeight; ++sy) {
-    for (int sx = 0; sx < kSurfaceWidth; ++sx) {
+  for (int sy = 0; sy < kSceneHeight; ++sy) {
+    for (int sx = 0; sx < kSceneWidth; ++sx) {
       wrong += small.Row(sy)[sx] != big.Row(sy + kMargin)[sx + kMargin];
     }
   }
@@ -328,7 +328,7 @@ TEST(DrawPlain, ClipsAtEveryEdgeKeepingOffsets) {
 
 TEST(DrawPlain, WalkerAtMinusTwentyShowsItsRightColumns) {
   Picture p = Numbered(46, 78);
-  BackSurface s(kSurfaceWidth, kSurfaceHeight, nullptr);
+  BackSurface s(kSceneWidth, kSceneHeight, nullptr);
   DrawPlain(s, -20, 110, p.View(), std::nullopt);
   EXPECT_EQ(s.Row(110)[0], p.At(20, 0));
   EXPECT_EQ(s.Row(187)[25], p.At(45, 77));
@@ -361,7 +361,7 @@ TEST(DrawBlended, GameOverSqueezedTo50RowsSkipsTheseRows) {
     for (int x = 0; x < 194; ++x)
       p.At(x, y) = Px(y + 1, x & 0xFF, 0);
   }
-  BackSurface s(kSurfaceWidth, kSurfaceHeight, nullptr);
+  BackSurface s(kSceneWidth, kSceneHeight, nullptr);
   DrawAlphaBlend(s, {209, 155, 403, 205}, p.View(), std::nullopt, 255);
   std::set<int> shown;
   for (int y = 155; y < 205; ++y) {

@@ -83,17 +83,17 @@ TEST_F(FontText, DrawsWhiteInkInTheCellBelowThePoint) {
 TEST_F(FontText, TheGameTextsFitTheirCorners) {
   // The quit text at (509, 0) must end inside the 613-pixel surface; the time at (5, 340) must
   // keep its ink above the bottom edge.
-  BackSurface s(kSurfaceWidth, kSurfaceHeight, nullptr);
+  BackSurface s(kSceneWidth, kSceneHeight, nullptr);
   Text().Draw(s, 509, 0, "Ukončit: ESC", kGamePixelHeight, kWhite, nullptr);
   Ink ink = InkOf(s, 0);
   EXPECT_GE(ink.X0, 509);
-  EXPECT_LT(ink.X1, kSurfaceWidth - 1);
+  EXPECT_LT(ink.X1, kSceneWidth - 1);
   EXPECT_GE(ink.Y0, 0);
   s.Fill(kBlack);
   Text().Draw(s, 5, 340, "Čas: 99", kGamePixelHeight, kWhite, nullptr);
   ink = InkOf(s, 0);
   EXPECT_EQ(ink.Y0, 340);  // the caron reaches the ascent line
-  EXPECT_LT(ink.Y1, kSurfaceHeight);
+  EXPECT_LT(ink.Y1, kSceneHeight);
 }
 
 TEST_F(FontText, CzechLettersDifferFromTheirBaseLetters) {
@@ -142,13 +142,13 @@ TEST_F(FontText, BlendsCoverageOntoTheSceneRounded) {
 
 TEST_F(FontText, ClipsAtTheEdgesLikeAnUnclippedDraw) {
   for (const auto& [x, y] : {std::pair{-7, -6}, {560, 350}, {600, 100}, {-200, 0}, {0, 355}}) {
-    BackSurface clipped(kSurfaceWidth, kSurfaceHeight, nullptr);
-    BackSurface whole(kSurfaceWidth + 400, kSurfaceHeight + 100, nullptr);
+    BackSurface clipped(kSceneWidth, kSceneHeight, nullptr);
+    BackSurface whole(kSceneWidth + 400, kSceneHeight + 100, nullptr);
     Text().Draw(clipped, x, y, "Body: 15", kGamePixelHeight, kWhite, nullptr);
     Text().Draw(whole, x + 200, y + 50, "Body: 15", kGamePixelHeight, kWhite, nullptr);
     int wrong = 0;
-    for (int sy = 0; sy < kSurfaceHeight; ++sy) {
-      for (int sx = 0; sx < kSurfaceWidth; ++sx) {
+    for (int sy = 0; sy < kSceneHeight; ++sy) {
+      for (int sx = 0; sx < kSceneWidth; ++sx) {
         wrong += clipped.Row(sy)[sx] != whole.Row(sy + 50)[sx + 200];
       }
     }

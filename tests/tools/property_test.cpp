@@ -38,10 +38,6 @@ constexpr int kPulseLow = -10;
 constexpr int kPulseFloor = 50;
 constexpr int kPulseHigh = 260;
 constexpr int kDrawsPerWave = 20;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEsc = 27;
-constexpr int kSurfaceW = 613;
-constexpr int kSurfaceH = 360;
 // Far outside the window, but with room for the crosshair's and the marks' offsets.
 constexpr std::int32_t kFarCursor = std::numeric_limits<std::int32_t>::max() - 64;
 
@@ -349,17 +345,17 @@ class Player {
     case 0:
     case 1:
       if (const auto p = Hunt(s)) return *p;
-      return {Between(0, kSurfaceW - 1), Between(0, kSurfaceH - 1)};
+      return {Between(0, kSceneWidth - 1), Between(0, kSceneHeight - 1)};
     case 2: {  // onto a walker as it is drawn now, dead or alive
       const TWalker& w = s.Walkers[1 + Roll(kSlotCount)];
       return {w.X + Between(-10, 55), w.Y + Between(-10, 87)};
     }
     case 3:  // about the window's edges
-      return {Between(-60, kSurfaceW + 60), Between(-60, kSurfaceH + 60)};
+      return {Between(-60, kSceneWidth + 60), Between(-60, kSceneHeight + 60)};
     case 4:  // far outside
       return {Between(-kFarCursor, kFarCursor), Between(-kFarCursor, kFarCursor)};
     default:
-      return {Between(0, kSurfaceW - 1), Between(0, kSurfaceH - 1)};
+      return {Between(0, kSceneWidth - 1), Between(0, kSceneHeight - 1)};
     }
   }
 

@@ -1,6 +1,6 @@
 // The window's integer scale: the rule that picks it from the desktop, the X resource it reads,
 // and the mapping of window coordinates to the scene's.
-#include "media/surface.h"
+#include "game/geometry.h"
 #include "window/display_scale.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +112,107 @@ TEST(KeptWithin, MovesInAsLittleAsItMust) {
   }
 }
 
+TEST(PlaceOnWorkArea, KeepsTheWholeFrameOnTheWorkArea) {
+  // A frame as Windows draws one at 96 dpi, and none (a window system that has not told it).
+  constexpr FrameBorders kFrame{31, 8, 8, 8};
+  constexpr FrameBorders kNoFrame{};
+  constexpr TRect kScreen4k{0, 0, 3840, 2160};
+  // A 1400 × 1000 work area, and two monitors side by side: 1920 × 1040 of each, less the task
+  // bar, the second right of the first.
+  constexpr TRect kSmall{0, 0, 1400, 1000};
+  constexpr TRect kRightMonitor{1920, 0, 3840, 1040};
+  constexpr TRect kLeftMonitor{-1920, 0, 0, 1040};
+  struct Case {
+    const char* Name;
+    int Scale;
+    FrameBorders Frame;
+    TPoint Wanted;
+    TRect WorkArea;
+    TPoint FrameCorner, Client;
+  };
+  const Case cases[] = {
+      {"no frame, room enough: where wanted",
+       2,
+       kNoFrame,
+       {388, 216},
+       kScreen4k,
+       {388, 216},
+       {388, 216}},
+      {"a frame, room enough: where wanted",
+       2,
+       kFrame,
+       {388, 216},
+       kScreen4k,
+       {388, 216},
+       {396, 247}},
+      {"no frame, past the right edge", 2, kNoFrame, {388, 216}, kSmall, {174, 216}, {174, 216}},
+      {"the frame's sides count at the right edge",
+       2,
+       kFrame,
+       {388, 216},
+       kSmall,
+       {158, 216},
+       {166, 247}},
+      {"the caption and the bottom count at the bottom edge",
+       2,
+       kFrame,
+       {100, 600},
+       kSmall,
+       {100, 241},
+       {108, 272}},
+      {"the frame exactly fits", 2, kFrame, {5, 5}, {0, 0, 1242, 759}, {0, 0}, {8, 31}},
+      {"one pixel too narrow: at the left edge",
+       2,
+       kFrame,
+       {5, 5},
+       {0, 0, 1241, 759},
+       {0, 0},
+       {8, 31}},
+      {"a screen smaller than the window: the work area's corner",
+       3,
+       kFrame,
+       {582, 324},
+       {0, 40, 1024, 768},
+       {0, 40},
+       {8, 71}},
+      {"scale 1 on a screen smaller than the window",
+       1,
+       kFrame,
+       {194, 108},
+       {0, 0, 600, 380},
+       {0, 0},
+       {8, 31}},
+      {"across two monitors: onto the right one",
+       2,
+       kFrame,
+       {1800, 100},
+       kRightMonitor,
+       {1920, 100},
+       {1928, 131}},
+      {"past the right monitor's far edge",
+       2,
+       kFrame,
+       {3000, 400},
+       kRightMonitor,
+       {2598, 281},
+       {2606, 312}},
+      {"across two monitors: onto the left one",
+       2,
+       kFrame,
+       {-1000, 0},
+       kLeftMonitor,
+       {-1242, 0},
+       {-1234, 31}},
+  };
+  for (const Case& c : cases) {
+    const PlacedWindow placed = PlaceOnWorkArea(c.Scale, c.Frame, c.Wanted, c.WorkArea);
+    EXPECT_EQ(placed.Width, kSceneWidth * c.Scale) << c.Name;
+    EXPECT_EQ(placed.Height, kSceneHeight * c.Scale) << c.Name;
+    EXPECT_EQ(placed.Frame, c.FrameCorner) << c.Name;
+    EXPECT_EQ(placed.Client, c.Client) << c.Name;
+  }
+}
+
 TEST(SceneScale, FloorsTowardsMinusInfinity) {
   struct Case {
     SceneScale Scale;
@@ -141,8 +242,8 @@ TEST(SceneScale, FloorsTowardsMinusInfinity) {
     EXPECT_EQ(c.Scale.ToScene(c.Window), c.Scene)
         << "scale " << c.Scale.Scale << " ratio " << c.Scale.PixelRatio << " at " << c.Window;
   }
-  EXPECT_EQ((SceneScale{2, 1}.ToWindow(kSurfaceWidth)), 2 * kSurfaceWidth);
-  EXPECT_EQ((SceneScale{2, 2}.ToWindow(kSurfaceWidth)), kSurfaceWidth);
+  EXPECT_EQ((SceneScale{2, 1}.ToWindow(kSceneWidth)), 2 * kSceneWidth);
+  EXPECT_EQ((SceneScale{2, 2}.ToWindow(kSceneWidth)), kSceneWidth);
 }
 
 }  // namespace

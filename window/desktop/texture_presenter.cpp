@@ -19,21 +19,21 @@ TexturePresenter::TexturePresenter(RendererPtr renderer, int scale)
 
 bool TexturePresenter::MakeTexture() {
   texture_.reset(SDL_CreateTexture(renderer_.get(), kBackSurfaceFormat, SDL_TEXTUREACCESS_STREAMING,
-                                   kSurfaceWidth, kSurfaceHeight));
+                                   kSceneWidth, kSceneHeight));
   if (texture_ == nullptr) return false;
   SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
   return true;
 }
 
 bool TexturePresenter::Show(const BackSurface& surface) {
-  const SDL_Rect blocks{0, 0, kSurfaceWidth * Scale(), kSurfaceHeight * Scale()};
+  const SDL_Rect blocks{0, 0, kSceneWidth * Scale(), kSceneHeight * Scale()};
   int outputWidth = 0, outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight) == 0 &&
       (outputWidth > blocks.w || outputHeight > blocks.h)) {
     SDL_RenderClear(renderer_.get());
   }
   if (SDL_UpdateTexture(texture_.get(), nullptr, surface.Pixels().data(),
-                        kSurfaceWidth * kBackSurfaceBytesPerPixel) != 0 ||
+                        kSceneWidth * kBackSurfaceBytesPerPixel) != 0 ||
       SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &blocks) != 0) {
     return false;
   }

@@ -20,7 +20,7 @@ bool WindowSurfacePresenter::Show(const BackSurface& surface) {
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!CanPresentInto(target)) return false;
   const int scale =
-      std::max(1, std::min({Scale(), target->w / kSurfaceWidth, target->h / kSurfaceHeight}));
+      std::max(1, std::min({Scale(), target->w / kSceneWidth, target->h / kSceneHeight}));
   const int width = std::min(target->w / scale, surface.Width());
   const int height = std::min(target->h / scale, surface.Height());
   const int bytesPerPixel = target->format->BytesPerPixel;

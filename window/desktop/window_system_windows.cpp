@@ -3,7 +3,7 @@
 // own DPI. The program declares itself DPI-aware in its manifest (kvondaci.manifest), so window
 // coordinates are physical pixels and the program scales its scene itself, by whole numbers;
 // when the window moves to a monitor of another DPI it is sized anew for the new scale.
-#include "media/surface.h"
+#include "game/geometry.h"
 #include "window/display_scale.h"
 #include "window/window_system.h"
 
@@ -93,15 +93,14 @@ void ScaleForDpi(const DpiFollower& window, int dpi, const RECT& suggested) {
   desktop.UsableWidth = work.right - work.left;
   desktop.UsableHeight = work.bottom - work.top;
   const int scale = DesktopScale(desktop);
-  const int width = kSurfaceWidth * scale, height = kSurfaceHeight * scale;
+  const int width = kSceneWidth * scale, height = kSceneHeight * scale;
   const RECT frame = FrameAround(window.Handle, width, height, dpi);
-  const int left =
-      KeptWithin(suggested.left, frame.right - frame.left, work.left, desktop.UsableWidth);
-  const int top =
-      KeptWithin(suggested.top, frame.bottom - frame.top, work.top, desktop.UsableHeight);
-  SDL_SetWindowSize(window.Window, width, height);
+  const PlacedWindow placed = PlaceOnWorkArea(
+      scale, {-frame.top, -frame.left, frame.bottom - height, frame.right - width},
+      {suggested.left, suggested.top}, {work.left, work.top, work.right, work.bottom});
+  SDL_SetWindowSize(window.Window, placed.Width, placed.Height);
   // SDL places the client area.
-  SDL_SetWindowPosition(window.Window, left - frame.left, top - frame.top);
+  SDL_SetWindowPosition(window.Window, placed.Client.X, placed.Client.Y);
 }
 
 LRESULT CALLBACK FollowDpi(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -71,21 +71,21 @@ void ToRgba(const Pixel* source, std::uint32_t* target, std::size_t count) {
 
 // Every scene pixel an s × s block: each row widened once, then copied below itself.
 void ScaleUp(const std::uint32_t* scene, int scale, std::uint32_t* shown) {
-  const std::size_t width = static_cast<std::size_t>(kSurfaceWidth) * scale;
-  for (int y = 0; y < kSurfaceHeight; ++y) {
-    const std::uint32_t* from = scene + static_cast<std::size_t>(y) * kSurfaceWidth;
+  const std::size_t width = static_cast<std::size_t>(kSceneWidth) * scale;
+  for (int y = 0; y < kSceneHeight; ++y) {
+    const std::uint32_t* from = scene + static_cast<std::size_t>(y) * kSceneWidth;
     std::uint32_t* row = shown + static_cast<std::size_t>(y) * scale * width;
     int x = 0;
 #ifdef __wasm_simd128__
     if (scale == 2) {
-      for (; x + 4 <= kSurfaceWidth; x += 4) {
+      for (; x + 4 <= kSceneWidth; x += 4) {
         const v128_t four = wasm_v128_load(from + x);
         wasm_v128_store(row + 2 * x, wasm_i32x4_shuffle(four, four, 0, 0, 1, 1));
         wasm_v128_store(row + 2 * x + 4, wasm_i32x4_shuffle(four, four, 2, 2, 3, 3));
       }
     }
 #endif
-    for (; x < kSurfaceWidth; ++x) {
+    for (; x < kSceneWidth; ++x) {
       std::fill_n(row + static_cast<std::size_t>(x) * scale, scale, from[x]);
     }
     for (int k = 1; k < scale; ++k)
@@ -98,7 +98,7 @@ WebPresenter* shownBy = nullptr;
 
 }  // namespace
 
-WebPresenter::WebPresenter() : WindowPresenter(1), rgba_(kSurfaceWidth * kSurfaceHeight) {
+WebPresenter::WebPresenter() : WindowPresenter(1), rgba_(kSceneWidth * kSceneHeight) {
   shownBy = this;
 }
 
@@ -113,12 +113,12 @@ bool WebPresenter::Show(const BackSurface& surface) {
 }
 
 void WebPresenter::ShowLast() {
-  const int scale = WholeCanvasScale(kSurfaceWidth, kSurfaceHeight, kMostWholeScale);
+  const int scale = WholeCanvasScale(kSceneWidth, kSceneHeight, kMostWholeScale);
   if (scale <= 1) {
-    PutOnCanvas(rgba_.data(), kSurfaceWidth, kSurfaceHeight);
+    PutOnCanvas(rgba_.data(), kSceneWidth, kSceneHeight);
     return;
   }
-  const int width = kSurfaceWidth * scale, height = kSurfaceHeight * scale;
+  const int width = kSceneWidth * scale, height = kSceneHeight * scale;
   // Made again only when the page's scale changes.
   scaled_.resize(static_cast<std::size_t>(width) * height);
   ScaleUp(rgba_.data(), scale, scaled_.data());
