@@ -38,6 +38,10 @@ std::FILE* OpenCommand(const std::string& cmd) { return ::popen(cmd.c_str(), "r"
 int CloseCommand(std::FILE* pipe) { return WEXITSTATUS(::pclose(pipe)); }
 #endif
 
+constexpr int kLaunchAttempts = 3;
+// cmd's exit code for a command it could not start; the tool itself never exits with it.
+constexpr int kShellCouldNotStart = 9009;
+
 std::string Quoted(const std::filesystem::path& path) {
   return "\"" + std::filesystem::path(path).make_preferred().string() + "\"";
 }
@@ -53,12 +57,24 @@ ReplayRun Replay(const std::string& script, const std::string& extraArgs = "") {
   const std::string cmd = Quoted(KVONDACI_REPLAY) + " " + extraArgs + " " + Quoted(scriptPath) +
                           " 2>" + Quoted(dir / "err");
   ReplayRun run;
-  std::FILE* pipe = OpenCommand(cmd);
   std::string out;
-  char buf[65536];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-    out.append(buf, n);
-  run.exitCode = CloseCommand(pipe);
+  // A shell that could not start the tool at all (no pipe, or cmd's 9009 "not recognised",
+  // which Wine's cmd gives now and then on a loaded machine) says nothing of the tool: the run
+  // is tried again, a few times.
+  for (int attempt = 1;; ++attempt) {
+    std::FILE* pipe = OpenCommand(cmd);
+    if (pipe == nullptr) {
+      if (attempt < kLaunchAttempts) continue;
+      ADD_FAILURE() << "could not run " << cmd;
+      return run;
+    }
+    out.clear();
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+      out.append(buf, n);
+    run.exitCode = CloseCommand(pipe);
+    if (run.exitCode != kShellCouldNotStart || attempt == kLaunchAttempts) break;
+  }
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);)
     run.lines.push_back(line);
