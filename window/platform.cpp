@@ -24,7 +24,7 @@ TPoint SdlPlatform::CursorPos() {
     SDL_GetWindowPosition(window_, &originX, &originY);
     p = {screenX - originX, screenY - originY};
   }
-  return {scale_.ToScene(p.X), scale_.ToScene(p.Y)};
+  return scale_.PointerOf(p);
 }
 
 }  // namespace kvondaci
