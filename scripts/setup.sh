@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfreetype-dev libjpeg62-turbo-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xfonts-base xdotool x11-utils x11-apps x11-xserver-utils imagemagick
-  weston libdecor-0-plugin-1-cairo
+  weston libdecor-0-plugin-1-cairo openbox
   clang libclang-rt-14-dev
   dpkg-dev lintian
   shellcheck clang-format

@@ -75,10 +75,19 @@ void SetFixedFrameHints(SDL_Window* window) {
 }
 
 std::optional<TPoint> PointerInWindow(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  if (!SDL_GetWindowWMInfo(window, &info)) return std::nullopt;
+  // Wayland tells no client where its window lies: SDL's window position is only what it was
+  // asked for, never where the compositor put the window (nor the fullscreen's corner). The
+  // pointer comes in the window's own coordinates, last where it left the window.
+  if (info.subsystem == SDL_SYSWM_WAYLAND) {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    return TPoint{x, y};
+  }
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem != SDL_SYSWM_X11) return std::nullopt;
   Window root = 0, child = 0;
   int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
   unsigned int buttons = 0;
@@ -88,7 +97,6 @@ std::optional<TPoint> PointerInWindow(SDL_Window* window) {
   }
   return TPoint{windowX, windowY};
 #else
-  (void)window;
   return std::nullopt;
 #endif
 }
