@@ -2,9 +2,9 @@
 #include "window/presenter.h"
 
 #include "window/desktop/presenter_choice.h"
-#include "window/sdl_video.h"
 #include "window/desktop/texture_presenter.h"
 #include "window/desktop/window_surface_presenter.h"
+#include "window/sdl_video.h"
 #include "window/window_system.h"
 
 #include <array>
