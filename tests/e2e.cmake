@@ -39,8 +39,8 @@ if(TARGET kvondaci)
     set_tests_properties(e2e.wayland.${mode} PROPERTIES TIMEOUT 90 LABELS e2e SKIP_RETURN_CODE 77)
   endforeach()
 
-  # Fullscreen at s = 3 and 4 under Xvfb with openbox, and once in weston (skipped with code 77
-  # when weston is not there).
+  # Fullscreen at s = 3 and 4 under Xvfb with openbox (the second from a window of scale 2), and
+  # once in weston (skipped with code 77 when weston is not there).
   foreach(mode IN ITEMS x11-1920 x11-2560 wayland)
     add_test(NAME e2e.fullscreen.${mode}
              COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/fullscreen_test.sh" $<TARGET_FILE:kvondaci> ${mode})

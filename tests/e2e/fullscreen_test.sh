@@ -9,7 +9,7 @@
 #   fullscreen_test.sh KVONDACI MODE
 #
 # MODE: x11-1920 (a 1920 × 1080 Xvfb screen with openbox, so that the window has a frame: s = 3),
-# x11-2560 (2560 × 1440: s = 4), wayland (weston nested in Xvfb with one 1920 × 1080 output, the
+# x11-2560 (2560 × 1440 at Xft.dpi 192: a window of scale 2, s = 4 in fullscreen), wayland (weston nested in Xvfb with one 1920 × 1080 output, the
 # game a native Wayland client: s = 3; skipped with code 77 without weston).
 # Each run starts its own servers on a free display and leaves nothing behind on any path.
 set -uo pipefail
@@ -24,9 +24,10 @@ readonly mode=$2
 readonly kTimeLimit=75
 readonly kBackground="#204060"  # weston's background, set in its configuration below
 
+window_scale=1 resources=""
 case "$mode" in
   x11-1920) xvfb_screen=1920x1080x24 scale=3 ;;
-  x11-2560) xvfb_screen=2560x1440x24 scale=4 ;;
+  x11-2560) xvfb_screen=2560x1440x24 scale=4 window_scale=2 resources="Xft.dpi: 192" ;;
   wayland) xvfb_screen=2000x1200x24 scale=3 ;;
   *) echo "FAIL: unknown mode $mode" >&2; exit 1 ;;
 esac
@@ -57,13 +58,16 @@ fail() {
 
 note() { echo "ok (fullscreen $mode): $*"; }
 
-for tool in Xvfb xdotool xwininfo import convert compare xmessage; do
+for tool in Xvfb xrdb xdotool xwininfo import convert compare xmessage; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
 [[ -x "$game_bin" ]] || fail "no program at $game_bin"
 
 start_xvfb_on "$work" "$xvfb_screen" || fail "no X server"
 xvfb_pid=$!
+if [[ -n "$resources" ]]; then
+  printf '%s\n' "$resources" | xrdb -nocpp -merge || fail "xrdb could not set $resources"
+fi
 export SDL_AUDIODRIVER=dummy
 unset GDK_SCALE
 
@@ -137,8 +141,8 @@ read -r -a windowed < <(game_box) || fail "no window geometry"
 if [[ $mode == wayland ]]; then
   is_windowed || fail "the window is not a 613 x 360 one: ${windowed[*]} tenths of the scene"
 else
-  [[ ${windowed[2]} == "$kSceneWidth" && ${windowed[3]} == "$kSceneHeight" ]] ||
-    fail "the window is not 613 x 360: ${windowed[*]}"
+  [[ ${windowed[2]} == $((kSceneWidth * window_scale)) && ${windowed[3]} == $((kSceneHeight * window_scale)) ]] ||
+    fail "the window is not 613 x 360 at scale $window_scale: ${windowed[*]}"
 fi
 note "the window: ${windowed[*]}"
 
@@ -180,9 +184,10 @@ leave_fullscreen() {
     return
   fi
   sleep 0.3
-  missed=$(crosshair_follows_blocks "$window" 1 "200 150 0") ||
+  missed=$(crosshair_follows_blocks "$window" "$window_scale" "200 150 0" \
+    "201 151 $((window_scale - 1))") ||
     fail "back in the window the crosshair is not under the pointer at $missed"
-  note "$1 again: the window is back at ${windowed[*]}, at scale 1"
+  note "$1 again: the window is back at ${windowed[*]}, at scale $window_scale"
 }
 
 # The frames run in fullscreen and stand still while another window has the focus.
