@@ -1,6 +1,7 @@
 # The program's end-to-end tests, one CTest entry per run: the window under Xvfb in five runs, the
 # sound mix, large, deep and shallow screens and a framed window at the screen's edge in six,
-# native Wayland in three (one across outputs of scale 2 and 1), and the installed tree.
+# native Wayland in three (one across outputs of scale 2 and 1), fullscreen in three, and the
+# installed tree.
 
 if(TARGET kvondaci)
   foreach(mode IN ITEMS play no-audio no-renderer no-display)
@@ -38,6 +39,14 @@ if(TARGET kvondaci)
     add_test(NAME e2e.wayland.${mode}
              COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/wayland_test.sh" $<TARGET_FILE:kvondaci> ${mode})
     set_tests_properties(e2e.wayland.${mode} PROPERTIES TIMEOUT 90 LABELS e2e SKIP_RETURN_CODE 77)
+  endforeach()
+
+  # Fullscreen at s = 3 and 4 under Xvfb with openbox (the second from a window of scale 2), and
+  # once in weston (skipped with code 77 when weston is not there).
+  foreach(mode IN ITEMS x11-1920 x11-2560 wayland)
+    add_test(NAME e2e.fullscreen.${mode}
+             COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/fullscreen_test.sh" $<TARGET_FILE:kvondaci> ${mode})
+    set_tests_properties(e2e.fullscreen.${mode} PROPERTIES TIMEOUT 120 LABELS e2e SKIP_RETURN_CODE 77)
   endforeach()
 
   add_test(NAME e2e.install

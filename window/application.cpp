@@ -4,6 +4,7 @@
 
 #include "assets/catalogue.h"
 #include "window/error_box.h"
+#include "window/fullscreen.h"
 #include "window/icon.h"
 #include "window/input.h"
 #include "window/window_placement.h"
@@ -161,18 +162,41 @@ void Application::RaiseCreation() {
 
 void Application::ScaleToDesktop() {
   const WindowPlacement placement = kvondaci::ScaleToDesktop(window_.get(), position_);
-  scale_ = placement.Scale;
+  windowScale_ = placement.Scale;
   position_ = placement.Position;
-  platform_.SetScale(scale_);
+  PlaceScene();
 }
 
 void Application::FollowPixelRatio() {
   if (!window_) return;
-  const std::optional<SceneScale> scale = kvondaci::FollowPixelRatio(window_.get(), scale_);
+  // In fullscreen the scene follows the size the window has now, whatever the compositor's.
+  if (fullscreen_.On()) {
+    PlaceScene();
+    return;
+  }
+  const std::optional<SceneScale> scale = kvondaci::FollowPixelRatio(window_.get(), windowScale_);
   if (!scale) return;
-  scale_ = *scale;
+  windowScale_ = *scale;
+  PlaceScene();
+}
+
+void Application::SwitchFullscreen() {
+  if (!fullscreen_.Switch(window_.get())) {
+    const char* reason = SDL_GetError();
+    if (reason != nullptr && *reason != '\0') {
+      std::fprintf(stderr, "%s: cannot switch fullscreen: %s\n", title_.c_str(), reason);
+    }
+    return;
+  }
+  PlaceScene();
+}
+
+void Application::PlaceScene() {
+  scale_ = fullscreen_.On() ? fullscreen_.Scene(window_.get()) : windowScale_;
   platform_.SetScale(scale_);
-  if (presenter_) presenter_->SetScale(scale_.Scale);
+  if (!presenter_) return;
+  presenter_->SetScale(scale_.Scale);
+  presenter_->SetCorner({scale_.Left, scale_.Top});
 }
 
 // The drawing device starts as the window is first shown, once. SDL makes its X11 window anew
@@ -263,6 +287,11 @@ void Application::Dispatch(const SDL_Event& event) {
     OnMouseDown(event.button);
     break;
   case SDL_KEYDOWN:
+    // Alt+Enter switches fullscreen and is no Enter: Enter with Alt held types nothing.
+    if (IsFullscreenKey(event.key)) {
+      SwitchFullscreen();
+      break;
+    }
     KeyPress(CharacterOfKey(event.key));
     break;
   case SDL_TEXTINPUT:

@@ -7,6 +7,7 @@
 #include "media/game_assembly.h"
 #include "window/display_scale.h"
 #include "window/frame_timer.h"
+#include "window/fullscreen.h"
 #include "window/platform.h"
 #include "window/presenter.h"
 #include "window/sdl_video.h"
@@ -62,6 +63,9 @@ class Application {
   // The scale of the desktop, when the window is made and whenever the compositor changes it.
   void ScaleToDesktop();
   void FollowPixelRatio();
+  // Between the window and fullscreen; the scene's scale and corner for the window as it is.
+  void SwitchFullscreen();
+  void PlaceScene();
   std::optional<std::string> StartDrawingDevice();
   void EventLoop();
   void WaitForEventOrTick();
@@ -86,7 +90,10 @@ class Application {
   std::unique_ptr<WindowPresenter> presenter_;
   std::unique_ptr<TGameWindow> game_;
   std::optional<FrameTimer> timer_;
+  // The scene's place now, and in the window (kept while fullscreen for the way back).
   SceneScale scale_;
+  SceneScale windowScale_;
+  FullscreenSwitch fullscreen_;
   // The designed position of the frame's outer corner, scaled with the window on X11.
   SDL_Point position_;
   bool shown_ = false;

@@ -111,6 +111,31 @@ int SceneScale::ToScene(int windowCoordinate) const {
       FloorDiv(static_cast<long long>(windowCoordinate) * PixelRatio, std::max(Scale, 1)));
 }
 
+TPoint SceneScale::ToScene(TPoint window) const {
+  const auto axis = [this](int coordinate, int corner) {
+    const long long physical = static_cast<long long>(coordinate) * PixelRatio - corner;
+    return static_cast<std::int32_t>(FloorDiv(physical, std::max(Scale, 1)));
+  };
+  return {axis(window.X, Left), axis(window.Y, Top)};
+}
+
+TPoint SceneScale::PointerOf(TPoint window) const {
+  const TPoint scene = ToScene(window);
+  if (!HoldsPointerOnScene) return scene;
+  return {std::clamp(scene.X, 0, kSceneWidth - 1), std::clamp(scene.Y, 0, kSceneHeight - 1)};
+}
+
+SceneScale FullscreenScale(int width, int height, int pixelRatio) {
+  SceneScale fullscreen;
+  fullscreen.PixelRatio = std::max(pixelRatio, 1);
+  fullscreen.Scale = std::max(1, std::min(width / kSceneWidth, height / kSceneHeight));
+  // A screen smaller than the scene has it at its corner, cut at the far edges.
+  fullscreen.Left = std::max(0, (width - kSceneWidth * fullscreen.Scale) / 2);
+  fullscreen.Top = std::max(0, (height - kSceneHeight * fullscreen.Scale) / 2);
+  fullscreen.HoldsPointerOnScene = true;
+  return fullscreen;
+}
+
 int SceneScale::ToWindow(int sceneLength) const {
   const long long physical = static_cast<long long>(sceneLength) * Scale;
   const int ratio = std::max(PixelRatio, 1);

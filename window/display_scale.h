@@ -73,11 +73,28 @@ std::optional<std::string_view> ResourceValue(std::string_view database, std::st
 struct SceneScale {
   int Scale = 1;       // physical pixels per scene pixel
   int PixelRatio = 1;  // physical pixels per window coordinate
+  // The scene's top-left corner in physical pixels: the window's own corner in the window, the
+  // corner of the centred scene in fullscreen.
+  int Left = 0;
+  int Top = 0;
+  // In fullscreen the black border is no part of the game: a pointer there holds the crosshair
+  // at the scene's nearest edge. In the window the crosshair follows the pointer out.
+  bool HoldsPointerOnScene = false;
 
-  // Rounds towards minus infinity, so that a pointer just left of or above the window is at -1.
+  // One axis from the window's corner. Rounds towards minus infinity, so that a pointer just
+  // left of or above the window is at -1.
   int ToScene(int windowCoordinate) const;
+  // A point measured from the scene's corner, rounded the same way: a press outside the scene
+  // lies outside 613 × 360.
+  TPoint ToScene(TPoint window) const;
+  // Where the crosshair of a pointer at `window` stands.
+  TPoint PointerOf(TPoint window) const;
   // The window length, in window coordinates, that holds `sceneLength` scene pixels.
   int ToWindow(int sceneLength) const;
 };
+
+// Fullscreen on `width` × `height` physical pixels: the largest whole scale at which the scene
+// fits (at least 1), the scene centred, the pointer held on it.
+SceneScale FullscreenScale(int width, int height, int pixelRatio);
 
 }  // namespace kvondaci

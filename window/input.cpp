@@ -29,10 +29,11 @@ std::optional<MousePress> PressOf(const SDL_MouseButtonEvent& event, SDL_Keymod 
                                   Uint32 buttons, SceneScale scale) {
   const std::optional<TMouseButton> button = GameButton(event.button);
   if (!button) return std::nullopt;
-  // SDL reports only presses on the client area, and the area covers it all; a press captured
-  // outside it is none.
-  const int x = scale.ToScene(event.x);
-  const int y = scale.ToScene(event.y);
+  // SDL reports only presses on the client area; a press captured outside it, or on the black
+  // around the scene in fullscreen, is none.
+  const TPoint scene = scale.ToScene(TPoint{event.x, event.y});
+  const int x = scene.X;
+  const int y = scene.Y;
   if (x < 0 || y < 0 || x >= kSceneWidth || y >= kSceneHeight) return std::nullopt;
   MousePress press{*button, {}, x, y};
   press.Shift.Shift = (mods & KMOD_SHIFT) != 0;

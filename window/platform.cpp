@@ -34,7 +34,7 @@ void SdlPlatform::ShowCursor(bool show) {
 TPoint SdlPlatform::CursorPos() {
   if (!pointer_) return {};
   const TPoint p = pointer_();
-  return {scale_.ToScene(p.X), scale_.ToScene(p.Y)};
+  return scale_.PointerOf(p);
 }
 
 }  // namespace kvondaci

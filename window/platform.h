@@ -21,8 +21,8 @@ class SdlPlatform final : public TPlatform {
 
   // The system cursor shows over the window while the counter is not negative.
   void ShowCursor(bool show) override;
-  // The pointer relative to the client origin, so also right outside the window, in scene
-  // pixels.
+  // The pointer relative to the scene's corner, in scene pixels: in the window also right
+  // outside it, in fullscreen held on the scene.
   TPoint CursorPos() override;
   void Terminate() override { terminated_ = true; }
   bool Terminated() const { return terminated_; }

@@ -1,7 +1,8 @@
 // The drawing device of the window, one of two ways: the back surface copied straight into the
 // window's own surface (window_surface_presenter), or an SDL renderer with a 613 × 360 streaming
 // texture that each present fills and copies onto the window (texture_presenter). Either way
-// every scene pixel becomes a scale × scale block at the window's top-left, never smoothed.
+// every scene pixel becomes a scale × scale block, never smoothed, with the blocks' corner at
+// the window's top-left or, in fullscreen, where the scene is centred, and black around them.
 // Which way a window gets is decided by presenter_choice. The browser has a way of its own,
 // the page's canvas (presenter_web).
 #pragma once
@@ -51,6 +52,9 @@ class WindowPresenter : public Presenter {
   std::uint64_t FramesPresented() const { return frames_; }
   // The scale changed, say on a display of another compositor scale; the next present uses it.
   void SetScale(int scale) { scale_ = scale > 0 ? scale : 1; }
+  // The blocks' top-left corner in physical pixels moved (into or out of fullscreen); the next
+  // present draws there.
+  void SetCorner(SDL_Point corner) { corner_ = corner; }
   // "window surface", or the renderer's driver name.
   virtual const char* Way() const = 0;
 
@@ -58,6 +62,7 @@ class WindowPresenter : public Presenter {
   // `scale` is physical pixels per scene pixel.
   explicit WindowPresenter(int scale) { SetScale(scale); }
   int Scale() const { return scale_; }
+  SDL_Point Corner() const { return corner_; }
 
  private:
   // One copy of the frame onto the window; false when the window's surface or the device has
@@ -67,6 +72,7 @@ class WindowPresenter : public Presenter {
   virtual bool Remake() = 0;
 
   int scale_ = 1;
+  SDL_Point corner_{0, 0};
   bool lost_ = false;
   std::uint64_t frames_ = 0;
 };

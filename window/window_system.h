@@ -32,10 +32,10 @@ void FollowDpiChanges(SDL_Window* window);
 // nothing where the desktop's scale comes from elsewhere.
 std::optional<int> WindowDpi(SDL_Window* window);
 
-// The pointer in the window's client coordinates, asked of the X server, or on Wayland where it
-// was last over the window; nothing elsewhere or when the pointer is on another X screen. SDL 2.26
-// keeps its global pointer position until XInput reports a move, and XTest moves are never
-// reported.
+// The pointer in the window's client coordinates, asked of the X server (SDL 2.26 keeps its
+// global pointer position until XInput reports a move, and XTest moves are never reported), or
+// on Wayland the last one the compositor sent the window; nothing on other window systems or
+// when the pointer is on another screen.
 std::optional<TPoint> PointerInWindow(SDL_Window* window);
 
 // A value of the X resource database the desktop set on the window's screen (such as

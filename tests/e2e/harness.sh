@@ -67,10 +67,11 @@
 #       Prints a checksum of that rectangle of the screen.
 #   area_is SUM WINDOW LEFT TOP WIDTH HEIGHT, area_differs_from SUM WINDOW LEFT TOP WIDTH HEIGHT
 #   is_black WINDOW X Y
-#   is_red_dot_at WINDOW X Y [SCALE]
+#   is_red_dot_at WINDOW X Y [SCALE [LEFT TOP]]
 #       The crosshair of a pointer at scene point (X, Y) shows: its 2 × 2 red dot one pixel right
 #       of and below it. On a screen where a scene pixel is a SCALE × SCALE block (1 unless
-#       given) the client point is the scene point times SCALE; the first pixel of the dot is
+#       given) the client point is the scene point times SCALE, plus the scene's corner (LEFT,
+#       TOP) when it does not lie at the client's (fullscreen); the first pixel of the dot is
 #       read at the top left of its block, the last at the bottom right.
 #   crosshair_follows WINDOW SECONDS "X Y"...
 #       The pointer goes to each client point in turn, and the crosshair's red dot shows there
@@ -272,10 +273,10 @@ area_differs_from() { [[ $(area_sum "${@:2}") != "$1" ]]; }
 is_black() { [[ $(pixel "$@") == 000000 ]]; }
 
 is_red_dot_at() {
-  local window=$1 scale=${4:-1}
+  local window=$1 scale=${4:-1} left=${5:-0} top=${6:-0}
   local x=$(($2 - kCrosshairHotSpot + kRedDotFirst)) y=$(($3 - kCrosshairHotSpot + kRedDotFirst))
-  [[ $(pixel "$window" $((x * scale)) $((y * scale))) == FF0000 &&
-    $(pixel "$window" $(((x + 2) * scale - 1)) $(((y + 2) * scale - 1))) == FF0000 ]]
+  [[ $(pixel "$window" $((left + x * scale)) $((top + y * scale))) == FF0000 &&
+    $(pixel "$window" $((left + (x + 2) * scale - 1)) $((top + (y + 2) * scale - 1))) == FF0000 ]]
 }
 
 crosshair_follows() {
@@ -290,15 +291,20 @@ crosshair_follows() {
 
 # At scale SCALE, for each "SX SY INSIDE" spot: the pointer on pixel INSIDE, INSIDE of scene
 # pixel (SX, SY)'s block puts the crosshair's red dot at scene (SX, SY) + 1. Prints the first
-# pointer position at which it does not.
+# pointer position at which it does not. With +LEFT+TOP before the spots the scene's corner lies
+# there in the window (fullscreen), not at the window's own.
 crosshair_follows_blocks() {
-  local window=$1 scale=$2 spot sx sy inside px py
+  local window=$1 scale=$2 spot sx sy inside px py left=0 top=0
   shift 2
+  if [[ ${1:-} =~ ^\+([0-9]+)\+([0-9]+)$ ]]; then
+    left=${BASH_REMATCH[1]} top=${BASH_REMATCH[2]}
+    shift
+  fi
   for spot in "$@"; do
     read -r sx sy inside <<<"$spot"
-    px=$((sx * scale + inside)) py=$((sy * scale + inside))
+    px=$((left + sx * scale + inside)) py=$((top + sy * scale + inside))
     pointer_at "$window" "$px" "$py"
-    wait_for 3 is_red_dot_at "$window" "$sx" "$sy" "$scale" || {
+    wait_for 3 is_red_dot_at "$window" "$sx" "$sy" "$scale" "$left" "$top" || {
       echo "($px, $py), not at scene ($sx, $sy) + 1"
       return 1
     }

@@ -246,5 +246,67 @@ TEST(SceneScale, FloorsTowardsMinusInfinity) {
   EXPECT_EQ((SceneScale{2, 2}.ToWindow(kSceneWidth)), kSceneWidth);
 }
 
+// The largest whole scale that fits, and the scene centred on the rest: the corner is half the
+// black on each axis, rounded down.
+TEST(FullscreenScale, LargestWholeScaleCentred) {
+  struct Case {
+    int Width, Height;
+    int Scale, Left, Top;
+  };
+  const Case cases[] = {
+      {1920, 1080, 3, 40, 0},     // 1839 × 1080
+      {2560, 1440, 4, 54, 0},     // 2452 × 1440
+      {3840, 2160, 6, 81, 0},     // 3678 × 2160
+      {1280, 720, 2, 27, 0},      // the width's 1226 of 1280, one pixel of black rounded away
+      {1366, 768, 2, 70, 24},     // black on all four sides
+      {3440, 1440, 4, 494, 0},    // a wide screen: the height decides
+      {1080, 1920, 1, 233, 780},  // upright: the width decides
+      {1839, 1080, 3, 0, 0},      // exactly three times the scene
+      {1838, 1080, 2, 306, 180},  // one pixel short of it
+      {600, 300, 1, 0, 0},        // smaller than the scene: at the corner, cut
+  };
+  for (const Case& c : cases) {
+    const SceneScale scale = FullscreenScale(c.Width, c.Height, 1);
+    EXPECT_EQ(scale.Scale, c.Scale) << c.Width << "x" << c.Height;
+    EXPECT_EQ((TPoint{scale.Left, scale.Top}), (TPoint{c.Left, c.Top}))
+        << c.Width << "x" << c.Height;
+    EXPECT_TRUE(scale.HoldsPointerOnScene);
+  }
+}
+
+// Points measured from the scene's corner: the first and last pixel of a block, the black just
+// before the corner and just after the far edge; the crosshair held on the scene in fullscreen
+// and free in the window.
+TEST(SceneScale, PointsFromTheScenesCorner) {
+  SceneScale full = FullscreenScale(1920, 1080, 1);
+  SceneScale window{3, 1};
+  struct Case {
+    const SceneScale& Scale;
+    TPoint Window;
+    TPoint Scene;
+    TPoint Pointer;
+  };
+  const Case cases[] = {
+      {full, {40, 0}, {0, 0}, {0, 0}},
+      {full, {42, 2}, {0, 0}, {0, 0}},
+      {full, {43, 3}, {1, 1}, {1, 1}},
+      {full, {39, 500}, {-1, 166}, {0, 166}},
+      {full, {0, 1079}, {-14, 359}, {0, 359}},
+      {full, {1878, 1079}, {612, 359}, {612, 359}},
+      {full, {1879, 540}, {613, 180}, {612, 180}},
+      {full, {1919, 540}, {626, 180}, {612, 180}},
+      {window, {-1, 1100}, {-1, 366}, {-1, 366}},
+      {window, {1838, 5}, {612, 1}, {612, 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.Scale.ToScene(c.Window), c.Scene) << c.Window.X << "," << c.Window.Y;
+    EXPECT_EQ(c.Scale.PointerOf(c.Window), c.Pointer) << c.Window.X << "," << c.Window.Y;
+  }
+  // Wayland at a compositor scale of 2: window coordinates are half the physical pixels.
+  full = FullscreenScale(3840, 2160, 2);
+  EXPECT_EQ(full.ToScene(TPoint{41, 0}), (TPoint{0, 0}));
+  EXPECT_EQ(full.ToScene(TPoint{1879, 1079}), (TPoint{612, 359}));
+}
+
 }  // namespace
 }  // namespace kvondaci

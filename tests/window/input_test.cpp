@@ -47,6 +47,29 @@ TEST(PressOf, MapsWindowCoordinatesToTheScene) {
   }
 }
 
+// In fullscreen the scene sits centred on black: a press is measured from its corner, and one on
+// the black around it is no shot.
+TEST(PressOf, InFullscreenMeasuresFromTheScenesCornerAndDropsTheBorder) {
+  const SceneScale full = FullscreenScale(1920, 1080, 1);  // 3, corner (40, 0)
+  struct Case {
+    int X, Y;
+    std::optional<TPoint> Scene;
+  };
+  const Case cases[] = {
+      {40, 0, TPoint{0, 0}},      {1878, 1079, TPoint{612, 359}}, {970, 540, TPoint{310, 180}},
+      {39, 540, std::nullopt},    {1879, 540, std::nullopt},      {0, 0, std::nullopt},
+      {1919, 1079, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<MousePress> press =
+        PressOf(PressAt(c.X, c.Y), KMOD_NONE, SDL_BUTTON_LMASK, full);
+    ASSERT_EQ(press.has_value(), c.Scene.has_value()) << c.X << "," << c.Y;
+    if (press) {
+      EXPECT_EQ((TPoint{press->X, press->Y}), *c.Scene) << c.X << "," << c.Y;
+    }
+  }
+}
+
 // Enter, keypad Enter and Esc type 13 and 27 with or without Shift, also as automatic repeats;
 // with Ctrl or Alt (either side) held they type nothing, nor do other keys.
 TEST(CharacterOfKey, EnterAndEscTypeTheirCharactersUnlessCtrlOrAltIsHeld) {

@@ -48,6 +48,11 @@ add_test(NAME windows.e2e.dpi-change
   COMMAND bash "${windows_tests}/wine_dpi_test.sh" $<TARGET_FILE:kvondaci-dpi-change> change)
 set_tests_properties(windows.e2e.dpi-change PROPERTIES TIMEOUT 120 LABELS "windows;e2e")
 
+# Fullscreen on a 2560 × 1440 screen: s = 4, centred on black, and back to the window.
+add_test(NAME windows.e2e.fullscreen
+  COMMAND bash "${windows_tests}/wine_fullscreen_test.sh" $<TARGET_FILE:kvondaci>)
+set_tests_properties(windows.e2e.fullscreen PROPERTIES TIMEOUT 150 LABELS "windows;e2e")
+
 # The real program with the shot's sound missing from its sound list: its error box under Wine,
 # titled by the program file's name.
 add_executable(kvondaci-faulty "${CMAKE_CURRENT_SOURCE_DIR}/e2e/faulty_main.cpp")

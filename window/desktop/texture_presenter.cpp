@@ -26,10 +26,10 @@ bool TexturePresenter::MakeTexture() {
 }
 
 bool TexturePresenter::Show(const BackSurface& surface) {
-  const SDL_Rect blocks{0, 0, kSceneWidth * Scale(), kSceneHeight * Scale()};
+  const SDL_Rect blocks{Corner().x, Corner().y, kSceneWidth * Scale(), kSceneHeight * Scale()};
   int outputWidth = 0, outputHeight = 0;
-  if (SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight) == 0 &&
-      (outputWidth > blocks.w || outputHeight > blocks.h)) {
+  if (SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight) != 0 ||
+      outputWidth > blocks.w || outputHeight > blocks.h) {
     SDL_RenderClear(renderer_.get());
   }
   if (SDL_UpdateTexture(texture_.get(), nullptr, surface.Pixels().data(),

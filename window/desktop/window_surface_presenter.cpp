@@ -13,9 +13,29 @@ bool CanPresentInto(const SDL_Surface* target) {
   return !SDL_ISPIXELFORMAT_INDEXED(format) && !SDL_ISPIXELFORMAT_FOURCC(format);
 }
 
+namespace {
+
+// Black on the window surface around the rectangle `blocks`, which lies within it.
+void ClearAround(SDL_Surface* target, const SDL_Rect& blocks) {
+  const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+  const int right = blocks.x + blocks.w;
+  const int bottom = blocks.y + blocks.h;
+  const SDL_Rect border[] = {{0, 0, target->w, blocks.y},
+                             {0, bottom, target->w, target->h - bottom},
+                             {0, blocks.y, blocks.x, blocks.h},
+                             {right, blocks.y, target->w - right, blocks.h}};
+  for (const SDL_Rect& rect : border) {
+    if (rect.w > 0 && rect.h > 0) SDL_FillRect(target, &rect, black);
+  }
+}
+
+}  // namespace
+
 // One copy a frame, in blocks of the scale, from the back surface or, when the window surface
-// has another pixel format, from its conversion. The blocks sit at the window's top-left; a
-// window too small for them gets the scene unscaled, cut at its edges.
+// has another pixel format, from its conversion, and black around the blocks. The blocks sit at
+// the corner given, or at the window's top-left while the surface is too small for them there
+// (a fullscreen switch under way); a window too small for them gets the scene unscaled, cut at
+// its edges.
 bool WindowSurfacePresenter::Show(const BackSurface& surface) {
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!CanPresentInto(target)) return false;
@@ -23,6 +43,11 @@ bool WindowSurfacePresenter::Show(const BackSurface& surface) {
       std::max(1, std::min({Scale(), target->w / kSceneWidth, target->h / kSceneHeight}));
   const int width = std::min(target->w / scale, surface.Width());
   const int height = std::min(target->h / scale, surface.Height());
+  SDL_Rect blocks{Corner().x, Corner().y, width * scale, height * scale};
+  if (blocks.x < 0 || blocks.y < 0 || blocks.x + blocks.w > target->w ||
+      blocks.y + blocks.h > target->h) {
+    blocks.x = blocks.y = 0;
+  }
   const int bytesPerPixel = target->format->BytesPerPixel;
   PixelRows rows{reinterpret_cast<const std::uint8_t*>(surface.Pixels().data()), width, height,
                  surface.Width() * kBackSurfaceBytesPerPixel};
@@ -35,9 +60,12 @@ bool WindowSurfacePresenter::Show(const BackSurface& surface) {
     }
     rows = {converted_.data(), width, height, pitch};
   }
+  ClearAround(target, blocks);
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
-  CopyInBlocks(rows, bytesPerPixel, scale, static_cast<std::uint8_t*>(target->pixels),
-               target->pitch);
+  std::uint8_t* corner = static_cast<std::uint8_t*>(target->pixels) +
+                         static_cast<std::ptrdiff_t>(blocks.y) * target->pitch +
+                         static_cast<std::ptrdiff_t>(blocks.x) * bytesPerPixel;
+  CopyInBlocks(rows, bytesPerPixel, scale, corner, target->pitch);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   return SDL_UpdateWindowSurface(window_) == 0;
 }

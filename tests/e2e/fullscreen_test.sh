@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# End-to-end test of fullscreen: F11 fills the monitor with the scene at the largest whole scale,
+# centred on black, every scene pixel one s × s block; the crosshair is under the pointer block
+# by block and held at the scene's edge over the black; a click's mark lands at its scene spot
+# and a click on the black leaves none; the frames run and stand still without the focus; F11
+# again gives back the window at its size and place; Alt+Enter does the same; Esc ends the
+# program from fullscreen.
+#
+#   fullscreen_test.sh KVONDACI MODE
+#
+# MODE: x11-1920 (a 1920 × 1080 Xvfb screen with openbox, so that the window has a frame: s = 3),
+# x11-2560 (2560 × 1440 at Xft.dpi 192: a window of scale 2, s = 4 in fullscreen), wayland (weston nested in Xvfb with one 1920 × 1080 output, the
+# game a native Wayland client: s = 3; skipped with code 77 without weston).
+# Each run starts its own servers on a free display and leaves nothing behind on any path.
+set -uo pipefail
+here=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=tests/e2e/harness.sh
+source "$here/harness.sh"
+# shellcheck source=tests/e2e/fullscreen_checks.sh
+source "$here/fullscreen_checks.sh"
+
+readonly game_bin=$1
+readonly mode=$2
+readonly kTimeLimit=75
+readonly kBackground="#204060"  # weston's background, set in its configuration below
+
+window_scale=1 resources=""
+case "$mode" in
+  x11-1920) xvfb_screen=1920x1080x24 scale=3 ;;
+  x11-2560) xvfb_screen=2560x1440x24 scale=4 window_scale=2 resources="Xft.dpi: 192" ;;
+  wayland) xvfb_screen=2000x1200x24 scale=3 ;;
+  *) echo "FAIL: unknown mode $mode" >&2; exit 1 ;;
+esac
+if [[ $mode == wayland ]] && { ! command -v weston >/dev/null ||
+  ! compgen -G "/usr/lib/*/libweston-*/x11-backend.so" >/dev/null; }; then
+  echo "SKIP: weston with its X11 backend is not installed (scripts/setup.sh installs it)"
+  exit 77
+fi
+
+limit_waits "$kTimeLimit"
+work=$(mktemp -d)
+xvfb_pid="" wm_pid="" game_pid="" other_pid=""
+
+cleanup() {
+  stop_processes "$other_pid" "$game_pid" "$wm_pid" "$xvfb_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+fail() {
+  echo "FAIL (fullscreen $mode): $*" >&2
+  save_failure_screen "kvondaci-e2e-fullscreen-$mode-failure" "$xvfb_pid"
+  show_log "the game's standard error" "$work/game.err"
+  show_log "the window manager's or weston's log" "$work/wm.log"
+  exit 1
+}
+
+note() { echo "ok (fullscreen $mode): $*"; }
+
+for tool in Xvfb xrdb xdotool xwininfo import convert compare xmessage; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+done
+[[ -x "$game_bin" ]] || fail "no program at $game_bin"
+
+start_xvfb_on "$work" "$xvfb_screen" || fail "no X server"
+xvfb_pid=$!
+if [[ -n "$resources" ]]; then
+  printf '%s\n' "$resources" | xrdb -nocpp -merge || fail "xrdb could not set $resources"
+fi
+export SDL_AUDIODRIVER=dummy
+unset GDK_SCALE
+
+if [[ $mode == wayland ]]; then
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  readonly socket="kvondaci-e2e-fullscreen-$$"
+  cat >"$work/weston.ini" <<INI
+[core]
+idle-time=0
+[shell]
+panel-position=none
+background-color=0xff${kBackground#\#}
+locking=false
+INI
+  # The pointer over the output before weston starts: weston takes its first position from there.
+  xdotool mousemove 5 5
+  weston --backend=x11-backend.so --config="$work/weston.ini" --socket="$socket" \
+    --width=1920 --height=1080 --output-count=1 >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  output_window() {
+    xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "Weston Compositor - screen0".*/\1/p'
+  }
+  weston_ready() { screen=$(output_window) && [[ -n $screen && -S "$XDG_RUNTIME_DIR/$socket" ]]; }
+  wait_for 15 weston_ready || fail "weston did not start"
+  # OpenGL (llvmpipe) and libdecor leave allocations of their own at exit under the sanitizers.
+  [[ -n "${ASAN_OPTIONS:-}" ]] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+  env -u DISPLAY WAYLAND_DISPLAY="$socket" SDL_VIDEODRIVER=wayland \
+    KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
+  game_pid=$!
+  window=$screen
+  # The game's surface shows on the output: the scene's many colours over weston's background.
+  scene_shows() {
+    grep -qs 'first frame presented' "$work/game.err" || return 1
+    import -window "$screen" "$work/output.png" 2>/dev/null || return 1
+    (($(convert "$work/output.png" -format '%k' info:) >= kSceneColoursAtLeast))
+  }
+  wait_for 20 scene_shows || fail "the game's window did not show on weston's output"
+  # The game's part of the output: the number of pixels that are not weston's background, which
+  # is a window of 613 × 360 with its frame and shadow (1 to 1.6 times the scene) or a fullscreen.
+  # Wayland lets the compositor choose the window's place.
+  game_box() {
+    import -window "$screen" "$work/output.png" 2>/dev/null || return 1
+    convert "$work/output.png" -fill black -opaque "$kBackground" -fill white +opaque black \
+      -format '%[fx:int(mean*w*h*10/(613*360))]\n' info: 2>/dev/null
+  }
+  is_windowed() {
+    local tenths
+    tenths=$(game_box) && ((tenths >= 10 && tenths <= 16))
+  }
+  focus_game() { scene_pointer "${kParking[@]}"; }
+else
+  command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh installs it)"
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  wait_for 10 wm_ready || fail "openbox did not start"
+  KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
+  game_pid=$!
+  window=$(wait_for 15 find_window) || fail "no window of class kvondaci appeared: $(xdotool search --classname kvondaci; xwininfo -root -tree | head -30)"
+  screen=root
+  game_box() { window_geometry "$window"; }
+  is_windowed() { [[ $(game_box) == "${windowed[*]}" ]]; }
+  focus_game() { focus "$window"; }
+fi
+
+fullscreen_at
+focus_game || fail "cannot give the window the focus"
+wait_for 10 time_text_changes "$window" 2 || true
+read -r -a windowed < <(game_box) || fail "no window geometry"
+if [[ $mode == wayland ]]; then
+  is_windowed || fail "the window is not a 613 x 360 one: ${windowed[*]} tenths of the scene"
+else
+  [[ ${windowed[2]} == $((kSceneWidth * window_scale)) && ${windowed[3]} == $((kSceneHeight * window_scale)) ]] ||
+    fail "the window is not 613 x 360 at scale $window_scale: ${windowed[*]}"
+fi
+note "the window: ${windowed[*]}"
+
+is_fullscreen() {
+  [[ $mode == wayland ]] || [[ $(window_geometry "$window") == "0 0 $screen_width $screen_height" ]]
+}
+
+enter_fullscreen() {
+  xdotool key "$1"
+  wait_for 10 is_fullscreen || fail "$1 did not make the window cover the screen: $(window_geometry "$window")"
+  scene_pointer 200 60 $((scale - 1))
+  sleep 0.3
+  wait_for 15 fills_screen_in_blocks ||
+    fail "after $1 the screen is not the scene in whole ${scale}x${scale} blocks at ($left, $top) on black"
+  note "$1: the scene fills the ${screen_width}x${screen_height} screen at s = $scale, at ($left, $top), in whole blocks, on black"
+  if [[ $mode == wayland ]]; then
+    # weston's X11 backend places its pointer anew as the X pointer comes into its output; the
+    # keys reach weston while the X pointer is over it.
+    xdotool mousemove $((screen_width + 40)) $((screen_height + 40))
+    sleep 0.3
+    scene_pointer "${kParking[@]}"
+    sleep 0.3
+  fi
+  if [[ $mode == wayland ]] && ! scene_time_text_changes 2; then
+    # weston may leave the keyboard focus behind as the surface grows; a press on the black
+    # gives it back, and is no shot.
+    note "the frames stood still after $1: a click on the black border for the focus"
+    pointer_at "$screen" $((left / 2)) $((top + 10))
+    xdotool click 1
+    scene_time_text_changes 3 || fail "the frames do not run in fullscreen"
+  fi
+}
+
+leave_fullscreen() {
+  xdotool key "$1"
+  wait_for 10 is_windowed || fail "$1 did not give back the window ${windowed[*]}: $(game_box)"
+  if [[ $mode == wayland ]]; then
+    note "$1 again: a window of the scene's size is back"
+    return
+  fi
+  sleep 0.3
+  missed=$(crosshair_follows_blocks "$window" "$window_scale" "200 150 0" \
+    "201 151 $((window_scale - 1))") ||
+    fail "back in the window the crosshair is not under the pointer at $missed"
+  note "$1 again: the window is back at ${windowed[*]}, at scale $window_scale"
+}
+
+# The frames run in fullscreen and stand still while another window has the focus.
+check_focus_in_fullscreen() {
+  scene_time_text_changes 3 || fail "the time text does not change in fullscreen"
+  if [[ $mode == wayland ]]; then
+    note "the frames run in fullscreen"
+    return
+  fi
+  xmessage -geometry +20+20 "another window" &
+  other_pid=$!
+  local other before
+  other=$(wait_for 10 find_window xmessage) || fail "the other window did not appear"
+  focus "$other" || fail "cannot give the other window the focus"
+  sleep 1.5
+  before=$(scene_time_text)
+  sleep 1.2
+  [[ $(scene_time_text) == "$before" ]] ||
+    fail "the frames went on in fullscreen while another window had the focus"
+  stop_processes "$other_pid"
+  other_pid=""
+  focus_game || fail "cannot give the window the focus again"
+  wait_for 5 is_fullscreen || fail "the window left fullscreen as it got the focus back"
+  scene_time_text_changes 3 || fail "the frames did not go on when the focus came back"
+  note "the frames run in fullscreen, stand still without the focus and go on with it"
+}
+
+enter_fullscreen F11
+check_crosshair_in_fullscreen
+check_shots_in_fullscreen
+check_focus_in_fullscreen
+keep_screenshot "fullscreen-$mode"
+leave_fullscreen F11
+
+enter_fullscreen alt+Return
+# On Wayland the block-by-block checks ran once, after F11.
+if [[ $mode != wayland ]]; then
+  missed=$(crosshair_follows_blocks "$screen" "$scale" "+$left+$top" "300 200 $((scale - 1))") ||
+    fail "after Alt+Enter the crosshair's red dot is not under the pointer at $missed"
+fi
+leave_fullscreen alt+Return
+
+enter_fullscreen F11
+xdotool key Escape
+expect_exit "$game_pid" 10 0 "after Esc in fullscreen"
+game_pid=""
+note "Esc in fullscreen ends the program with exit code 0"

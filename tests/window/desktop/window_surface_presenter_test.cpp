@@ -1,0 +1,67 @@
+// The copy into a window surface at the scene's corner, on SDL's dummy video driver: the blocks
+// land where the corner says, and what was on the surface around them turns black.
+#include "tests/scoped_env.h"
+#include "window/desktop/window_surface_presenter.h"
+#include "window/sdl_video.h"
+
+#include <gtest/gtest.h>
+
+namespace kvondaci {
+namespace {
+
+constexpr Uint32 kSceneColour = 0x123456;  // as the window surface holds it: 0x00RRGGBB
+
+Uint32 PixelAt(SDL_Surface* surface, int x, int y) {
+  const auto* row = static_cast<const std::uint8_t*>(surface->pixels) +
+                    static_cast<std::ptrdiff_t>(y) * surface->pitch;
+  return reinterpret_cast<const Uint32*>(row)[x] & 0xFFFFFF;
+}
+
+TEST(WindowSurfacePresenter, DrawsAtTheCornerOnBlack) {
+  const testing::ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  struct Case {
+    int Width, Height, Scale;
+    SDL_Point Corner;
+    SDL_Point First;  // where the blocks start
+  };
+  const Case cases[] = {
+      {700, 400, 1, {40, 20}, {40, 20}},
+      {1300, 800, 2, {37, 40}, {37, 40}},
+      // A corner that leaves no room for the blocks (the surface not yet grown): the top-left.
+      {700, 400, 1, {100, 60}, {0, 0}},
+  };
+  BackSurface scene(kSceneWidth, kSceneHeight, nullptr);
+  scene.Fill(Rgb(0x12, 0x34, 0x56));
+  for (const Case& c : cases) {
+    WindowPtr window(SDL_CreateWindow("test", 0, 0, c.Width, c.Height, SDL_WINDOW_HIDDEN));
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Surface* target = SDL_GetWindowSurface(window.get());
+    ASSERT_TRUE(CanPresentInto(target));
+    ASSERT_EQ(target->format->BytesPerPixel, 4);
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 255, 255, 255));
+    WindowSurfacePresenter presenter(window.get(), c.Scale);
+    presenter.SetCorner(c.Corner);
+    presenter.Present(scene, true);
+    ASSERT_FALSE(presenter.Lost());
+    const int right = c.First.x + kSceneWidth * c.Scale;
+    const int bottom = c.First.y + kSceneHeight * c.Scale;
+    const std::string where = std::to_string(c.Width) + "x" + std::to_string(c.Height);
+    EXPECT_EQ(PixelAt(target, c.First.x, c.First.y), kSceneColour) << where;
+    EXPECT_EQ(PixelAt(target, right - 1, bottom - 1), kSceneColour) << where;
+    if (c.First.x > 0) {
+      EXPECT_EQ(PixelAt(target, c.First.x - 1, c.First.y), 0u) << where;
+    }
+    if (c.First.y > 0) {
+      EXPECT_EQ(PixelAt(target, c.First.x, c.First.y - 1), 0u) << where;
+    }
+    EXPECT_EQ(PixelAt(target, right, bottom - 1), 0u) << where;
+    EXPECT_EQ(PixelAt(target, right - 1, bottom), 0u) << where;
+    EXPECT_EQ(PixelAt(target, c.Width - 1, c.Height - 1), 0u) << where;
+    EXPECT_EQ(PixelAt(target, 0, c.Height - 1), 0u) << where;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+}  // namespace kvondaci
