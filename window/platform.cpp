@@ -24,7 +24,8 @@ TPoint SdlPlatform::CursorPos() {
     SDL_GetWindowPosition(window_, &originX, &originY);
     p = {screenX - originX, screenY - originY};
   }
-  return {scale_.ToScene(p.X), scale_.ToScene(p.Y)};
+  const TPoint pointer{scale_.ToScene(p.X), scale_.ToScene(p.Y)};
+  return pads_ != nullptr ? pads_->Aim(pointer, SDL_GetTicks64()) : pointer;
 }
 
 }  // namespace kvondaci
