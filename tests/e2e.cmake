@@ -1,5 +1,5 @@
 # The program's end-to-end tests, one CTest entry per run: the window under Xvfb in five runs, the
-# sound mix, large, deep and shallow screens in five, native Wayland in two, and the installed
+# sound mix, the pads, large, deep and shallow screens in five, native Wayland in two, and the installed
 # tree.
 
 if(TARGET kvondaci)
@@ -20,6 +20,15 @@ if(TARGET kvondaci)
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_test.sh"
                    $<TARGET_FILE:kvondaci-faulty> handler-error)
   set_tests_properties(e2e.window.handler-error PROPERTIES TIMEOUT 90 LABELS e2e)
+
+  # The real program driven by virtual pads. Not installed; built with the test binary.
+  add_executable(kvondaci-gamepad "${CMAKE_CURRENT_SOURCE_DIR}/e2e/gamepad_main.cpp")
+  target_link_libraries(kvondaci-gamepad PRIVATE kvondaci_window)
+  add_dependencies(kvondaci_tests kvondaci-gamepad)
+  add_test(NAME e2e.gamepad COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/gamepad_test.sh"
+                                    $<TARGET_FILE:kvondaci-gamepad>)
+  # The script ends itself within 65 s and cleans up; this is the last resort.
+  set_tests_properties(e2e.gamepad PROPERTIES TIMEOUT 90 LABELS e2e)
 
   # Held Enter and a shot a frame on the disk audio driver: no sample at full scale.
   add_test(NAME e2e.mix COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/mix_test.sh"
