@@ -207,13 +207,15 @@ void Run(Application& app) {
   d.Pass();
   d.NextFrame();
   const int startX = d.Cursor().X;
+  // Timed from just before the passes that handle the stick's moves: a pass handles its
+  // events first, before any tick.
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, kFull);
-  d.Pass();
   const std::uint64_t heldFrom = SDL_GetTicks64();
+  d.Pass();
   d.RunFor(kMeasuredHoldMs);
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-  d.Pass();
   const std::uint64_t heldMs = SDL_GetTicks64() - heldFrom;
+  d.Pass();
   d.NextFrame();
   const int moved = d.Cursor().X - startX;
   const double expected = kFullSpeed * static_cast<double>(heldMs) / 1000.0;
