@@ -246,11 +246,12 @@ cmake_project freetype "${src[freetype]}" \
   -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BROTLI=ON
 
-# SDL2 keeps video, events, audio, timers and the renderers with each platform's default
-# backends; input devices the game does not use are left out.
+# SDL2 keeps video, events, audio, timers, the renderers and the joysticks (the pads: XInput and
+# DirectInput on Windows, the Gamepad API in the browser, with the mapping database) with each
+# platform's default backends; input devices the game does not use are left out.
 sdl_options=(
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL2_DISABLE_UNINSTALL=ON
-  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF
+  -DSDL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF
   -DSDL_CCACHE=OFF
 )
 if [[ $toolchain == emscripten ]]; then

@@ -1,10 +1,11 @@
 // The page around the game, put together: the scene fitted to the screen, the programs'
-// sessions behind their overlay, the pointer and fingers, fullscreen, the offline worker and
-// the error box.
+// sessions behind their overlay, the pointer and fingers, the pads on the overlay, fullscreen,
+// the offline worker and the error box.
 import { setCloseText, showError, showUncaughtErrors } from "./errors.js";
 import { offerFullscreen } from "./fullscreen.js";
 import { followInput, scenePointer } from "./input.js";
 import { goOffline } from "./offline.js";
+import { watchPads } from "./pads.js";
 import { programs, showScene, startSessions } from "./sessions.js";
 import { followRatio, onBackingCleared, watchScreen } from "./stage.js";
 import { kStrings } from "./strings.js";
@@ -20,6 +21,7 @@ export function runPage({ program, offline = true }) {
   offerFullscreen(strings);
   watchScreen();
   followInput();
+  watchPads();
   startSessions({ program, strings, scenePointer, showError });
   if (offline) goOffline();
 }
