@@ -251,9 +251,15 @@ cmake_project freetype "${src[freetype]}" \
 # platform's default backends; input devices the game does not use are left out.
 sdl_options=(
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL2_DISABLE_UNINSTALL=ON
-  -DSDL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF
-  -DSDL_CCACHE=OFF
+  -DSDL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF -DSDL_CCACHE=OFF
 )
+if [[ $toolchain == mingw ]]; then
+  # HIDAPI reads the pads XInput does not know (PlayStation, Switch) and brings the virtual
+  # joysticks that the pad test plugs in under Wine.
+  sdl_options+=(-DSDL_HIDAPI=ON)
+else
+  sdl_options+=(-DSDL_HIDAPI=OFF)
+fi
 if [[ $toolchain == emscripten ]]; then
   # SDL's configure makes some 160 checks, and linking each one with emcc would take minutes.
   # Compiling them is enough: the results are the same as linked checks (compared on emscripten

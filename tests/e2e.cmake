@@ -26,7 +26,7 @@ if(TARGET kvondaci)
   target_link_libraries(kvondaci-gamepad PRIVATE kvondaci_window)
   add_dependencies(kvondaci_tests kvondaci-gamepad)
   add_test(NAME e2e.gamepad COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/gamepad_test.sh"
-                                    $<TARGET_FILE:kvondaci-gamepad>)
+                                    $<TARGET_FILE:kvondaci-gamepad> native)
   # The script ends itself within 65 s and cleans up; this is the last resort.
   set_tests_properties(e2e.gamepad PROPERTIES TIMEOUT 90 LABELS e2e)
 

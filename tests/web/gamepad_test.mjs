@@ -5,9 +5,12 @@
 // scripts/web.sh --test.
 //
 //   KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR   build-web/web, build-web/test-web
+//   KVONDACI_SHOTS                             optional: pad-shot.png, the page after the shot
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { kSceneWidth, launch, serve, state, waitFrames, watchProblems } from "./browser.mjs";
+import { join } from "node:path";
+import { kSceneWidth, kShotsDir, launch, serve, state, waitFrames, watchProblems }
+  from "./browser.mjs";
 
 const kA = 0;
 const kBack = 8;
@@ -127,6 +130,7 @@ test("a pad plays the page: A starts, the stick aims, A shoots, Start begins ane
   const mark = await page.evaluate(([x, y]) => Array.from(document.getElementById("canvas")
     .getContext("2d").getImageData(x + 3, y + 3, 1, 1).data), aimed);
   assert.deepEqual(mark, [0, 0, 0, 255], `no mark at ${aimed}`);
+  if (kShotsDir) await page.screenshot({ path: join(kShotsDir, "pad-shot.png") });
 
   // The right trigger, a button in the standard mapping, shoots too.
   await tap(page, 7);
