@@ -296,15 +296,18 @@ void Run(Application& app) {
   d.Pass();
   Check(d.State().HoleIndex == (holesBeforeTrigger + 2), "two pulls of the trigger are two shots");
 
-  // Start: a new game.
-  d.Frames(3);
-  Check(d.State().TimeLeft < kNewGameTime - 3, "the game's time runs");
+  // Start: a new game, its time full again (less the ticks that came meanwhile: a slow
+  // machine may run more than one in a pass).
+  d.Frames(20);
+  const int timeBefore = d.State().TimeLeft;
+  Check(timeBefore < kNewGameTime - 15, "the game's time runs");
   pad.Button(SDL_CONTROLLER_BUTTON_START, true);
   d.Pass();
   pad.Button(SDL_CONTROLLER_BUTTON_START, false);
   d.Pass();
-  Check(d.State().Score == 0 && d.State().TimeLeft >= kNewGameTime - 1,
-        "Start begins a new game: score 0, time " + std::to_string(d.State().TimeLeft));
+  Check(d.State().Score == 0 && d.State().TimeLeft >= kNewGameTime - 5,
+        "Start begins a new game: score 0, time " + std::to_string(timeBefore) + " to " +
+            std::to_string(d.State().TimeLeft));
 
   // A second pad aims and shoots beside the first.
   VirtualPad second(true, "Kvondaci test pad 2");
