@@ -3,7 +3,8 @@
 #
 # sdl2.pc gives every user -Dmain=SDL_main, -mwindows and SDL2main. They are taken off the imported
 # target and put back on the windowed programs only (kvondaci_windows_programs): the replay tool
-# and the test suite are console programs with their own main, built with SDL_MAIN_HANDLED.
+# the test suite and the pad test are console programs with their own main, built with
+# SDL_MAIN_HANDLED.
 enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++)
 # A release program carries no symbols (a quarter of its size), and no link time: the same
@@ -33,7 +34,7 @@ function(kvondaci_windows_programs)
       target_link_libraries(${program} PRIVATE mingw32 "${KVONDACI_SDL2MAIN_LIBRARY}")
     endif()
   endforeach()
-  foreach(tool IN ITEMS kvondaci-replay kvondaci_tests)
+  foreach(tool IN ITEMS kvondaci-replay kvondaci_tests kvondaci-gamepad)
     if(TARGET ${tool})
       target_compile_definitions(${tool} PRIVATE SDL_MAIN_HANDLED)
     endif()

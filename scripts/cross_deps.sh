@@ -196,14 +196,21 @@ EOF
     -DFT_DISABLE_BROTLI=ON
 }
 
-# SDL2 keeps video, events, audio, timers and the renderers with each platform's default
-# backends; input devices the game does not use are left out.
+# SDL2 keeps video, events, audio, timers, the renderers and the joysticks (the pads: XInput and
+# DirectInput on Windows, the Gamepad API in the browser, with the mapping database) with each
+# platform's default backends; input devices the game does not use are left out.
 build_sdl2() {
   local options=(
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL2_DISABLE_UNINSTALL=ON
-    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF
-    -DSDL_CCACHE=OFF
+    -DSDL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF -DSDL_CCACHE=OFF
   )
+  if [[ $toolchain == mingw ]]; then
+    # HIDAPI reads the pads XInput does not know (PlayStation, Switch) and brings the virtual
+    # joysticks that the pad test plugs in under Wine.
+    options+=(-DSDL_HIDAPI=ON)
+  else
+    options+=(-DSDL_HIDAPI=OFF)
+  fi
   if [[ $toolchain == emscripten ]]; then
     # SDL's configure makes some 160 checks, and linking each one with emcc would take minutes.
     # Compiling them is enough: the results are the same as linked checks (compared on

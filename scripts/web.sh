@@ -43,6 +43,13 @@ apt_install "${packages[@]}"
 export NODE_PATH=/usr/share/nodejs
 prefix=$(scripts/cross_deps.sh emscripten | tail -1)
 started=$SECONDS
+# Libraries found in another prefix stay in the CMake cache: a new prefix configures afresh.
+if [[ -f $build_dir/CMakeCache.txt && $(cat "$build_dir/deps-prefix.txt" 2>/dev/null) != "$prefix" ]]; then
+  say "new libraries: configuring $build_dir afresh"
+  rm -f "$build_dir/CMakeCache.txt"
+fi
+mkdir -p "$build_dir"
+echo "$prefix" >"$build_dir/deps-prefix.txt"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/emscripten.cmake" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \

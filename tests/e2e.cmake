@@ -1,7 +1,7 @@
 # The program's end-to-end tests, one CTest entry per run: the window under Xvfb in five runs, the
-# sound mix, large, deep and shallow screens and a framed window at the screen's edge in six,
-# native Wayland in three (one across outputs of scale 2 and 1), fullscreen in three, and the
-# installed tree.
+# sound mix, the pads, large, deep and shallow screens and a framed window at the screen's edge
+# in six, native Wayland in three (one across outputs of scale 2 and 1), fullscreen in three, and
+# the installed tree.
 
 if(TARGET kvondaci)
   foreach(mode IN ITEMS play no-audio no-renderer no-display)
@@ -21,6 +21,15 @@ if(TARGET kvondaci)
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_test.sh"
                    $<TARGET_FILE:kvondaci-faulty> handler-error)
   set_tests_properties(e2e.window.handler-error PROPERTIES TIMEOUT 90 LABELS e2e)
+
+  # The real program driven by virtual pads. Not installed; built with the test binary.
+  add_executable(kvondaci-gamepad "${CMAKE_CURRENT_SOURCE_DIR}/e2e/gamepad_main.cpp")
+  target_link_libraries(kvondaci-gamepad PRIVATE kvondaci_window)
+  add_dependencies(kvondaci_tests kvondaci-gamepad)
+  add_test(NAME e2e.gamepad COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/gamepad_test.sh"
+                                    $<TARGET_FILE:kvondaci-gamepad> native)
+  # The script ends itself within 65 s and cleans up; this is the last resort.
+  set_tests_properties(e2e.gamepad PROPERTIES TIMEOUT 90 LABELS e2e)
 
   # Held Enter and a shot a frame on the disk audio driver: no sample at full scale.
   add_test(NAME e2e.mix COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/mix_test.sh"

@@ -1,11 +1,13 @@
 // The page around the game, put together: its words in the player's language, the scene fitted
 // to the screen, the programs' sessions behind their overlay, the pointer and fingers, the
-// buttons (fullscreen, a new game, the sound), the offline worker and the error box.
+// pads on the overlay, the buttons (fullscreen, a new game, the sound), the offline worker and
+// the error box.
 import { offerControls } from "./controls.js";
 import { setCloseText, showError, showUncaughtErrors } from "./errors.js";
 import { offerFullscreen } from "./fullscreen.js";
 import { followInput, scenePointer } from "./input.js";
 import { goOffline } from "./offline.js";
+import { watchPads } from "./pads.js";
 import { programs, showScene, startSessions } from "./sessions.js";
 import { followRatio, onBackingCleared, watchScreen } from "./stage.js";
 import { kStrings, languageOf } from "./strings.js";
@@ -35,6 +37,7 @@ export function runPage({ program, offline = true }) {
   offerFullscreen(strings);
   watchScreen();
   followInput();
+  watchPads();
   startSessions({ program, strings, scenePointer, showError });
   if (offline) goOffline();
 }

@@ -117,6 +117,8 @@ bool Application::OpenDisplay() {
     return false;
   }
   IgnoreUnusedEvents();
+  pads_.Start(title_);
+  platform_.FollowPads(&pads_);
   return true;
 }
 
@@ -258,6 +260,7 @@ bool Application::Step() {
   // Everything waiting is handled before the next tick.
   while (!platform_.Terminated() && SDL_PollEvent(&event))
     Dispatch(event);
+  OnPadAction(pads_.TakeDue(SDL_GetTicks64()));
   if (platform_.Terminated()) return false;
   const std::optional<std::int32_t> lag = timer_->TakeTick();
   if (!lag) return false;
@@ -265,10 +268,14 @@ bool Application::Step() {
   return true;
 }
 
-// Sleep until an event comes or the next tick is due; unfocused, until an event comes.
+// Sleep until an event comes, the next tick or a held Back button is due; unfocused, until an
+// event comes.
 void Application::WaitForEventOrTick() {
   SDL_Event event;
-  const std::optional<std::uint64_t> wait = timer_->TimeToNextTick();
+  std::optional<std::uint64_t> wait = timer_->TimeToNextTick();
+  if (const std::optional<std::uint64_t> held = pads_.TimeToDue(SDL_GetTicks64())) {
+    wait = std::min(wait.value_or(*held), *held);
+  }
   const int got =
       wait ? SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(*wait, INT_MAX)))
            : SDL_WaitEvent(&event);
@@ -301,6 +308,7 @@ void Application::Dispatch(const SDL_Event& event) {
     if (presenter_) presenter_->DeviceReset();
     break;
   default:
+    OnPadAction(pads_.Handle(event, SDL_GetTicks64()));
     break;
   }
 }
@@ -365,6 +373,27 @@ void Application::KeyPress(std::optional<char> key) {
   Guarded([&] { game_->FormKeyPress(*key); });
 }
 
+// A pad's shot is a left press at the crosshair of the last frame, where a mouse press shoots.
+void Application::OnPadAction(std::optional<PadAction> action) {
+  if (!action) return;
+  switch (*action) {
+  case PadAction::Shot: {
+    TShiftState shift;
+    shift.Left = true;
+    Guarded([&] {
+      game_->GameDrawMouseDown(TMouseButton::Left, shift, state_.CursorX, state_.CursorY);
+    });
+    break;
+  }
+  case PadAction::Enter:
+    KeyPress(kKeyEnter);
+    break;
+  case PadAction::Esc:
+    KeyPress(kKeyEsc);
+    break;
+  }
+}
+
 void Application::Tick(int lagCount) {
   const std::uint64_t framesBefore = presenter_ ? presenter_->FramesPresented() : 0;
   Guarded([&] { game_->DrawTimerTimer(lagCount); });
@@ -381,6 +410,8 @@ void Application::ShutDown() {
   if (parts_.Draw != nullptr && parts_.Draw->Initialized()) parts_.Draw->Finalize();
   presenter_.reset();
   platform_.SetWindow(nullptr);
+  platform_.FollowPads(nullptr);
+  pads_.Stop();
   window_.reset();
   // The parts belong to the game window and go with it.
   parts_ = {};

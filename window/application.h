@@ -8,6 +8,7 @@
 #include "window/display_scale.h"
 #include "window/frame_timer.h"
 #include "window/fullscreen.h"
+#include "window/gamepad.h"
 #include "window/platform.h"
 #include "window/presenter.h"
 #include "window/sdl_video.h"
@@ -73,6 +74,7 @@ class Application {
   void OnWindowEvent(const SDL_WindowEvent& event);
   void OnMouseDown(const SDL_MouseButtonEvent& event);
   void KeyPress(std::optional<char> key);
+  void OnPadAction(std::optional<PadAction> action);
   void Tick(int lagCount);
 
   // Runs one handler; an error that escapes it is shown, and the program goes on.
@@ -82,6 +84,8 @@ class Application {
   std::string title_;
   GameCatalogue catalogue_;
   SdlVideo video_;
+  // The pads close before the video subsystem stops.
+  Gamepads pads_;
   // The game state lives once for the whole program, longer than the window.
   TGameState state_;
   SdlPlatform platform_;

@@ -34,7 +34,8 @@ void SdlPlatform::ShowCursor(bool show) {
 TPoint SdlPlatform::CursorPos() {
   if (!pointer_) return {};
   const TPoint p = pointer_();
-  return scale_.PointerOf(p);
+  const TPoint pointer = scale_.PointerOf(p);
+  return pads_ != nullptr ? pads_->Aim(pointer, SDL_GetTicks64()) : pointer;
 }
 
 }  // namespace kvondaci

@@ -4,6 +4,7 @@
 
 #include "game/services.h"
 #include "window/display_scale.h"
+#include "window/gamepad.h"
 
 #include <SDL.h>
 #include <functional>
@@ -18,11 +19,13 @@ class SdlPlatform final : public TPlatform {
   // Where the pointer is in client coordinates, in place of a window's (a test's own pointer).
   void SetPointer(std::function<TPoint()> pointer) { pointer_ = std::move(pointer); }
   void SetScale(SceneScale scale) { scale_ = scale; }
+  // The pads share the crosshair with the pointer: whichever moved last places it.
+  void FollowPads(Gamepads* pads) { pads_ = pads; }
 
   // The system cursor shows over the window while the counter is not negative.
   void ShowCursor(bool show) override;
   // The pointer relative to the scene's corner, in scene pixels: in the window also right
-  // outside it, in fullscreen held on the scene.
+  // outside it, in fullscreen held on the scene; or the pads' crosshair, when a pad moved last.
   TPoint CursorPos() override;
   void Terminate() override { terminated_ = true; }
   bool Terminated() const { return terminated_; }
@@ -30,6 +33,7 @@ class SdlPlatform final : public TPlatform {
  private:
   std::function<TPoint()> pointer_;
   SceneScale scale_;
+  Gamepads* pads_ = nullptr;
   int displayCounter_ = 0;
   bool terminated_ = false;
 };

@@ -61,3 +61,11 @@ add_dependencies(kvondaci_tests kvondaci-faulty)
 add_test(NAME windows.e2e.handler-error
   COMMAND bash "${windows_tests}/wine_test.sh" $<TARGET_FILE:kvondaci-faulty> handler-error)
 set_tests_properties(windows.e2e.handler-error PROPERTIES TIMEOUT 120 LABELS "windows;e2e")
+
+# The real program driven by SDL's virtual pads (tests/e2e/gamepad_main.cpp), under Wine.
+add_executable(kvondaci-gamepad "${CMAKE_CURRENT_SOURCE_DIR}/e2e/gamepad_main.cpp")
+target_link_libraries(kvondaci-gamepad PRIVATE kvondaci_window)
+add_dependencies(kvondaci_tests kvondaci-gamepad)
+add_test(NAME windows.e2e.gamepad
+  COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/gamepad_test.sh" $<TARGET_FILE:kvondaci-gamepad> wine)
+set_tests_properties(windows.e2e.gamepad PROPERTIES TIMEOUT 120 LABELS "windows;e2e")

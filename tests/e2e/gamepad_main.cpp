@@ -1,0 +1,430 @@
+// Test program kvondaci-gamepad: the real program driven by virtual pads (SDL's virtual
+// joysticks, which send their events through the same path as a plugged-in pad). It runs the
+// application's loop pass by pass, moves the pads' sticks and buttons between passes and reads
+// the game's state after them. Prints "ok: ..." for every check that holds and "FAIL: ..." for
+// the first that does not; exit code 0 when all held, 1 otherwise, 2 when it could not start.
+#include "game/game_state.h"
+#include "game/game_window.h"
+#include "game/geometry.h"
+#include "window/application.h"
+#include "window/error_box.h"
+#include "window/pad_aim.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kvondaci {
+namespace {
+
+constexpr int kFull = kStickFullTravel;
+// A virtual pad's trigger axis spans the joystick's full range, which the mapping makes 0 (let
+// go) to 32767 (pulled all the way).
+constexpr int kTriggerRest = -32768;
+constexpr int TriggerAt(double travel) {
+  return kTriggerRest + static_cast<int>(travel * (kFull - kTriggerRest));
+}
+// A new game's time, in frames.
+constexpr int kNewGameTime = 1000;
+constexpr std::uint64_t kPassPauseMs = 1;
+constexpr std::uint64_t kFocusWaitMs = 5000;
+constexpr std::uint64_t kChaseLimitMs = 15000;
+constexpr std::uint64_t kMeasuredHoldMs = 1000;
+constexpr double kFullSpeed = kSceneWidth / kSceneCrossingSeconds;
+// The measured motion may differ from the expected by a pass's time at each end.
+constexpr double kMotionTolerancePixels = 2.5;
+
+struct Failed {
+  std::string What;
+};
+
+void Check(bool holds, const std::string& what) {
+  if (!holds) throw Failed{what};
+  std::printf("ok: %s\n", what.c_str());
+  std::fflush(stdout);
+}
+
+// A virtual pad, plugged in on construction and out with Unplug.
+class VirtualPad {
+ public:
+  // With a mapping (a game controller with SDL's standard axes and buttons), or a bare
+  // joystick of `axes` axes and `buttons` buttons that no mapping knows.
+  VirtualPad(bool mapped, const char* name, int axes = 0, int buttons = 0) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = mapped ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
+    desc.naxes = static_cast<Uint16>(mapped ? SDL_CONTROLLER_AXIS_MAX : axes);
+    desc.nbuttons = static_cast<Uint16>(mapped ? SDL_CONTROLLER_BUTTON_MAX : buttons);
+    desc.name = name;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) throw Failed{std::string("cannot attach a virtual pad: ") + SDL_GetError()};
+    mapped_ = SDL_IsGameController(index) == SDL_TRUE;
+    joystick_ = SDL_JoystickOpen(index);
+    if (joystick_ == nullptr) throw Failed{std::string("cannot open it: ") + SDL_GetError()};
+    id_ = SDL_JoystickInstanceID(joystick_);
+    if (mapped) {
+      SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerRest);
+      SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerRest);
+    }
+  }
+  ~VirtualPad() { Unplug(); }
+  VirtualPad(const VirtualPad&) = delete;
+  VirtualPad& operator=(const VirtualPad&) = delete;
+
+  bool Mapped() const { return mapped_; }
+  void Axis(int axis, int value) {
+    SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
+  }
+  void Stick(int x, int y) {
+    Axis(0, x);
+    Axis(1, y);
+  }
+  void Button(int button, bool down) {
+    SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
+  }
+  void Unplug() {
+    if (joystick_ == nullptr) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) == id_) {
+        SDL_JoystickDetachVirtual(i);
+        break;
+      }
+    }
+    SDL_JoystickClose(joystick_);
+    joystick_ = nullptr;
+  }
+
+ private:
+  SDL_Joystick* joystick_ = nullptr;
+  SDL_JoystickID id_ = -1;
+  bool mapped_ = false;
+};
+
+class Driver {
+ public:
+  explicit Driver(Application& app) : app_(app) {}
+
+  const TGameState& State() const { return app_.State(); }
+  TPoint Cursor() const { return {State().CursorX, State().CursorY}; }
+
+  // One pass of the loop: what the pads sent is handled, then the tick if one is due.
+  bool Pass() {
+    const bool ticked = app_.Step();
+    if (!ticked) SDL_Delay(kPassPauseMs);
+    return ticked;
+  }
+  void RunFor(std::uint64_t ms) {
+    const std::uint64_t until = SDL_GetTicks64() + ms;
+    while (SDL_GetTicks64() < until && !app_.Ended())
+      Pass();
+  }
+  // Until the next frame has sampled the cursor.
+  void NextFrame() {
+    const std::uint64_t until = SDL_GetTicks64() + 2000;
+    while (!Pass()) {
+      if (SDL_GetTicks64() > until) throw Failed{"no frame within 2 s"};
+    }
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i)
+      NextFrame();
+  }
+
+  // Steers `pad`'s stick, frame by frame, until `reached` holds for the state; the stick is
+  // let go at the end.
+  void Steer(VirtualPad& pad, const std::function<std::optional<TPoint>()>& target,
+             const std::string& what) {
+    const std::uint64_t until = SDL_GetTicks64() + kChaseLimitMs;
+    while (true) {
+      const std::optional<TPoint> aim = target();
+      if (!aim) break;
+      const TPoint c = Cursor();
+      const auto toward = [](int error) {
+        // Full travel far off, slower near, and past the dead zone to the last pixel.
+        const double travel = std::clamp(std::abs(error) / 60.0, kStickDeadZone + 0.1, 1.0);
+        return error == 0 ? 0 : static_cast<int>(std::copysign(travel * kFull, error));
+      };
+      pad.Stick(toward(aim->X - c.X), toward(aim->Y - c.Y));
+      NextFrame();
+      if (SDL_GetTicks64() > until) throw Failed{"the crosshair never reached " + what};
+    }
+    pad.Stick(0, 0);
+    Pass();
+  }
+
+ private:
+  Application& app_;
+};
+
+std::string Point(TPoint p) { return "(" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ")"; }
+
+// The walker to shoot: alive, walking and wholly in the scene.
+std::optional<int> Target(const TGameState& s) {
+  for (int i = 1; i <= kSlotCount; ++i) {
+    const TWalker& w = s.Walkers[i];
+    if (!IsDead(w) && w.Speed > 0 && !w.HitRect.Empty() && w.HitRect.Left > 20 &&
+        w.HitRect.Right < kSceneWidth - 150) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+TPoint Middle(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+void Run(Application& app) {
+  Driver d(app);
+  // Pad events count only while the window has the focus.
+  const std::uint64_t focusUntil = SDL_GetTicks64() + kFocusWaitMs;
+  while (SDL_GetKeyboardFocus() == nullptr) {
+    if (SDL_GetTicks64() > focusUntil) throw Failed{"the window never got the focus"};
+    d.Pass();
+  }
+  d.Frames(2);
+
+  VirtualPad pad(true, "Kvondaci test pad 1");
+  Check(pad.Mapped(), "a virtual game controller has a mapping");
+  d.Pass();
+
+  // The stick: to the top left corner, then held right for a measured time.
+  pad.Stick(-kFull, -kFull);
+  d.RunFor(2500);
+  pad.Stick(0, 0);
+  d.Pass();
+  d.NextFrame();
+  Check(d.Cursor() == TPoint{0, 0}, "the stick held up and left takes the crosshair to the " +
+                                        std::string("scene's corner, no farther: ") +
+                                        Point(d.Cursor()));
+  pad.Stick(0, kFull);
+  d.RunFor(200);
+  pad.Stick(0, 0);
+  d.Pass();
+  d.NextFrame();
+  const int startX = d.Cursor().X;
+  // Timed from just before the passes that handle the stick's moves: a pass handles its
+  // events first, before any tick.
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, kFull);
+  const std::uint64_t heldFrom = SDL_GetTicks64();
+  d.Pass();
+  d.RunFor(kMeasuredHoldMs);
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  const std::uint64_t heldMs = SDL_GetTicks64() - heldFrom;
+  d.Pass();
+  d.NextFrame();
+  const int moved = d.Cursor().X - startX;
+  const double expected = kFullSpeed * static_cast<double>(heldMs) / 1000.0;
+  std::printf("measured: full right for %llu ms moved %d px: %.1f px/s (expected %.1f px, "
+              "%.1f px/s; the scene's %d px in %.2f s)\n",
+              static_cast<unsigned long long>(heldMs), moved, moved * 1000.0 / heldMs, expected,
+              kFullSpeed, kSceneWidth, kSceneWidth / (moved * 1000.0 / heldMs));
+  Check(std::abs(moved - expected) <= kMotionTolerancePixels,
+        "full right for " + std::to_string(heldMs) + " ms moves " + std::to_string(moved) +
+            " px, " + std::to_string(expected) + " expected");
+  d.Frames(5);
+  Check(d.Cursor().X == startX + moved, "the let-go stick leaves the crosshair where it is");
+
+  // The d-pad: a tap steps one pixel.
+  const TPoint beforeTap = d.Cursor();
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  d.Pass();
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  d.Pass();
+  d.Frames(2);
+  Check(d.Cursor() == TPoint{beforeTap.X - 1, beforeTap.Y},
+        "a d-pad tap moves the crosshair one pixel: " + Point(beforeTap) + " to " +
+            Point(d.Cursor()));
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  d.RunFor(kDpadHoldMs + 500);
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  d.Pass();
+  d.NextFrame();
+  Check(d.Cursor().Y > beforeTap.Y + 100, "a d-pad held moves on at speed: " + Point(d.Cursor()));
+
+  // A shot at a walker: the crosshair is steered onto it and A pressed within its rectangle.
+  const int scoreBefore = d.State().Score;
+  std::optional<int> victim;
+  d.Steer(
+      pad,
+      [&]() -> std::optional<TPoint> {
+        const TGameState& s = d.State();
+        if (!victim || IsDead(s.Walkers[*victim]) || s.Walkers[*victim].Speed == 0 ||
+            s.Walkers[*victim].HitRect.Right >= kSceneWidth - 20) {
+          victim = Target(s);
+        }
+        if (!victim) return TPoint{kSceneWidth / 2, kSceneHeight / 2};
+        const TRect& r = s.Walkers[*victim].HitRect;
+        if (PtInRect({r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2}, d.Cursor()))
+          return std::nullopt;
+        return Middle(r);
+      },
+      "a walker");
+  // The walker may have walked out from under it while the stick was let go.
+  const TRect& rect = d.State().Walkers[*victim].HitRect;
+  Check(PtInRect(rect, d.Cursor()), "the crosshair stands on walker " + std::to_string(*victim));
+  const TPoint aim = d.Cursor();
+  const int holeBefore = d.State().HoleIndex;
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  d.Pass();
+  pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+  d.Pass();
+  const TGameState& s = d.State();
+  Check(s.HoleIndex == holeBefore + 1 && s.Holes[static_cast<std::size_t>(holeBefore)] == aim,
+        "A shoots once, where the crosshair stands " + Point(aim));
+  Check(IsDead(s.Walkers[*victim]) && s.Score > scoreBefore,
+        "the walker under it dies and the score rises to " + std::to_string(s.Score));
+
+  // The right trigger: a shot past half its travel, one per pull.
+  d.Frames(2);
+  const int holesBeforeTrigger = d.State().HoleIndex;
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, TriggerAt(0.45));
+  d.RunFor(100);
+  Check(d.State().HoleIndex == holesBeforeTrigger,
+        "the trigger pulled not quite half way shoots not");
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kFull);
+  d.RunFor(200);
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerRest);
+  d.RunFor(100);
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kFull);
+  d.RunFor(100);
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerRest);
+  d.Pass();
+  Check(d.State().HoleIndex == (holesBeforeTrigger + 2), "two pulls of the trigger are two shots");
+
+  // Start: a new game, its time full again (less the ticks that came meanwhile: a slow
+  // machine may run more than one in a pass).
+  d.Frames(20);
+  const int timeBefore = d.State().TimeLeft;
+  Check(timeBefore < kNewGameTime - 15, "the game's time runs");
+  pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+  d.Pass();
+  pad.Button(SDL_CONTROLLER_BUTTON_START, false);
+  d.Pass();
+  Check(d.State().Score == 0 && d.State().TimeLeft >= kNewGameTime - 5,
+        "Start begins a new game: score 0, time " + std::to_string(timeBefore) + " to " +
+            std::to_string(d.State().TimeLeft));
+
+  // A second pad aims and shoots beside the first.
+  VirtualPad second(true, "Kvondaci test pad 2");
+  d.Pass();
+  const TPoint beforeSecond = d.Cursor();
+  second.Stick(0, -kFull);
+  d.RunFor(300);
+  second.Stick(0, 0);
+  d.Pass();
+  d.NextFrame();
+  Check(d.Cursor().Y < beforeSecond.Y - 50,
+        "a second pad moves the crosshair " + Point(beforeSecond) + " to " + Point(d.Cursor()));
+  const int holesBeforeSecond = d.State().HoleIndex;
+  second.Button(SDL_CONTROLLER_BUTTON_A, true);
+  d.Pass();
+  second.Button(SDL_CONTROLLER_BUTTON_A, false);
+  d.Pass();
+  Check(d.State().HoleIndex == (holesBeforeSecond + 1), "the second pad's A shoots");
+
+  // Unplugged with the stick held, the first pad moves the crosshair no more; plugged in
+  // again it works on.
+  pad.Stick(kFull, 0);
+  d.RunFor(100);
+  pad.Unplug();
+  d.Pass();
+  d.NextFrame();
+  const TPoint unplugged = d.Cursor();
+  d.Frames(5);
+  Check(d.Cursor() == unplugged, "an unplugged pad's held stick moves the crosshair no more");
+  VirtualPad again(true, "Kvondaci test pad 1");
+  d.Pass();
+  again.Stick(-kFull, 0);
+  d.RunFor(300);
+  again.Stick(0, 0);
+  d.Pass();
+  d.NextFrame();
+  Check(d.Cursor().X < unplugged.X - 50, "plugged in again, it moves the crosshair " +
+                                             Point(unplugged) + " to " + Point(d.Cursor()));
+
+  // A pad no mapping knows: its first two axes aim, its first button shoots.
+  VirtualPad bare(false, "Kvondaci test joystick", 3, 2);
+  Check(!bare.Mapped(), "a bare virtual joystick has no mapping");
+  d.Pass();
+  const TPoint beforeBare = d.Cursor();
+  bare.Stick(kFull, kFull);
+  d.RunFor(300);
+  bare.Stick(0, 0);
+  d.Pass();
+  d.NextFrame();
+  const TPoint afterBare = d.Cursor();
+  Check(afterBare.X > beforeBare.X + 30 && afterBare.Y > beforeBare.Y + 30,
+        "an unmapped pad's first two axes move the crosshair " + Point(beforeBare) + " to " +
+            Point(afterBare));
+  const int holesBeforeBare = d.State().HoleIndex;
+  bare.Button(1, true);
+  d.Pass();
+  bare.Button(1, false);
+  d.Pass();
+  Check(d.State().HoleIndex == holesBeforeBare, "its second button does nothing");
+  bare.Button(0, true);
+  d.Pass();
+  bare.Button(0, false);
+  d.Pass();
+  Check(d.State().HoleIndex == (holesBeforeBare + 1), "its first button shoots");
+  // One without two axes and a button is left alone.
+  VirtualPad useless(false, "Kvondaci test wheel", 1, 0);
+  d.Frames(2);
+  Check(!app.Ended(), "a joystick with one axis and no button is ignored, the game goes on");
+
+  // The pointer moved takes the crosshair back; the pad goes on from there.
+  SDL_Window* window = SDL_GetKeyboardFocus();
+  SDL_WarpMouseInWindow(window, 100, 100);
+  d.Frames(3);
+  const TPoint byPointer = d.Cursor();
+  Check(std::abs(byPointer.X - 100) <= 1 && std::abs(byPointer.Y - 100) <= 1,
+        "the moved pointer places the crosshair: " + Point(byPointer));
+  again.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  d.Pass();
+  again.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  d.Pass();
+  d.NextFrame();
+  Check(d.Cursor() == TPoint{byPointer.X + 1, byPointer.Y},
+        "a pad goes on from the pointer's place: " + Point(d.Cursor()));
+
+  Check(SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE, "the system cursor stays hidden");
+
+  // Back: a press shorter than the hold ends nothing; held, it is Esc.
+  again.Button(SDL_CONTROLLER_BUTTON_BACK, true);
+  d.RunFor(kBackHoldMs - 300);
+  again.Button(SDL_CONTROLLER_BUTTON_BACK, false);
+  d.RunFor(kBackHoldMs);
+  Check(!app.Ended(),
+        "Back pressed for " + std::to_string(kBackHoldMs - 300) + " ms and let go ends nothing");
+  again.Button(SDL_CONTROLLER_BUTTON_BACK, true);
+  d.Pass();
+  const std::uint64_t backFrom = SDL_GetTicks64();
+  while (!app.Ended() && SDL_GetTicks64() - backFrom < 3 * kBackHoldMs)
+    d.Pass();
+  const std::uint64_t backMs = SDL_GetTicks64() - backFrom;
+  Check(app.Ended() && backMs + 2 >= kBackHoldMs,
+        "Back held ends the game after " + std::to_string(backMs) + " ms");
+}
+
+}  // namespace
+}  // namespace kvondaci
+
+int main(int argc, char** argv) {
+  kvondaci::Application app(
+      kvondaci::ApplicationTitle(argc > 0 && argv[0] != nullptr ? argv[0] : ""));
+  if (!app.StartUp()) return 2;
+  int rc = EXIT_SUCCESS;
+  try {
+    kvondaci::Run(app);
+  } catch (const kvondaci::Failed& f) {
+    std::printf("FAIL: %s\n", f.What.c_str());
+    rc = EXIT_FAILURE;
+  }
+  app.ShutDown();
+  return rc;
+}
