@@ -401,9 +401,10 @@ void Run(Application& app) {
   d.RunFor(kBackHoldMs);
   Check(!app.Ended(),
         "Back pressed for " + std::to_string(kBackHoldMs - 300) + " ms and let go ends nothing");
+  // Timed from before the press: the pass that takes it in may wait for a tick first.
+  const std::uint64_t backFrom = SDL_GetTicks64();
   again.Button(SDL_CONTROLLER_BUTTON_BACK, true);
   d.Pass();
-  const std::uint64_t backFrom = SDL_GetTicks64();
   while (!app.Ended() && SDL_GetTicks64() - backFrom < 3 * kBackHoldMs)
     d.Pass();
   const std::uint64_t backMs = SDL_GetTicks64() - backFrom;
