@@ -77,8 +77,7 @@ start_xvfb_on "$work" "$kScreen" || die "no X server"
 xvfb_pid=$!
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 wm_ready || die "openbox did not start"
+wait_for 10 harness_wm_running || die "openbox did not start"
 export SDL_AUDIODRIVER=dummy
 unset GDK_SCALE
 

@@ -51,6 +51,16 @@ fills_screen_in_blocks() {
   [[ $border == 0 ]] || { echo "  the border around the scene is not black" >&2; return 1; }
 }
 
+# Once KEY has made the window cover the screen, the scene fills it in whole blocks, the pointer
+# on the last pixel of one.
+check_fills_screen() {
+  scene_pointer 200 60 $((scale - 1))
+  sleep 0.3
+  wait_for 15 fills_screen_in_blocks ||
+    fail "after $1 the screen is not the scene in whole ${scale}x${scale} blocks at ($left, $top) on black"
+  note "$1: the scene fills the ${screen_width}x${screen_height} screen at s = $scale, at ($left, $top), in whole blocks, on black"
+}
+
 # The crosshair under the pointer block by block: the first and the last pixel of a block, a
 # block at the scene's far corner; on the black beside the scene the crosshair stays at its edge.
 check_crosshair_in_fullscreen() {
@@ -65,6 +75,14 @@ check_crosshair_in_fullscreen() {
       fail "with the pointer on the black left of the scene the crosshair is not at its edge"
     note "with the pointer on the black border the crosshair stays at the scene's edge"
   fi
+}
+
+# After a second way in (Alt+Enter), the crosshair is under the pointer at the last pixel of a
+# block again.
+check_crosshair_again() {
+  local missed
+  missed=$(crosshair_follows_blocks "$screen" "$scale" "+$left+$top" "300 200 $((scale - 1))") ||
+    fail "after $1 the crosshair's red dot is not under the pointer at $missed"
 }
 
 mark_at() {

@@ -22,7 +22,6 @@ source "$here/fullscreen_checks.sh"
 readonly game_bin=$1
 readonly mode=$2
 readonly kTimeLimit=75
-readonly kBackground="#204060"  # weston's background, set in its configuration below
 
 window_scale=1 resources=""
 case "$mode" in
@@ -31,40 +30,13 @@ case "$mode" in
   wayland) xvfb_screen=2000x1200x24 scale=3 ;;
   *) echo "FAIL: unknown mode $mode" >&2; exit 1 ;;
 esac
-if [[ $mode == wayland ]] && { ! command -v weston >/dev/null ||
-  ! compgen -G "/usr/lib/*/libweston-*/x11-backend.so" >/dev/null; }; then
-  echo "SKIP: weston with its X11 backend is not installed (scripts/setup.sh installs it)"
-  exit 77
-fi
+[[ $mode == wayland ]] && e2e_skip_without_weston
 
-limit_waits "$kTimeLimit"
-work=$(mktemp -d)
-xvfb_pid="" wm_pid="" game_pid="" other_pid=""
-
-cleanup() {
-  stop_processes "$other_pid" "$game_pid" "$wm_pid" "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
-
-fail() {
-  echo "FAIL (fullscreen $mode): $*" >&2
-  save_failure_screen "kvondaci-e2e-fullscreen-$mode-failure" "$xvfb_pid"
-  show_log "the game's standard error" "$work/game.err"
-  show_log "the window manager's or weston's log" "$work/wm.log"
-  exit 1
-}
-
-note() { echo "ok (fullscreen $mode): $*"; }
-
-for tool in Xvfb xrdb xdotool xwininfo import convert compare xmessage; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
-done
+e2e_begin "fullscreen $mode" "$kTimeLimit"
+e2e_needs Xvfb xrdb xdotool xwininfo import convert compare xmessage
 [[ -x "$game_bin" ]] || fail "no program at $game_bin"
 
-start_xvfb_on "$work" "$xvfb_screen" || fail "no X server"
-xvfb_pid=$!
+e2e_start_xvfb "$xvfb_screen"
 if [[ -n "$resources" ]]; then
   printf '%s\n' "$resources" | xrdb -nocpp -merge || fail "xrdb could not set $resources"
 fi
@@ -72,30 +44,13 @@ export SDL_AUDIODRIVER=dummy
 unset GDK_SCALE
 
 if [[ $mode == wayland ]]; then
-  export XDG_RUNTIME_DIR="$work/runtime"
-  mkdir -m 0700 "$XDG_RUNTIME_DIR"
-  readonly socket="kvondaci-e2e-fullscreen-$$"
-  cat >"$work/weston.ini" <<INI
-[core]
-idle-time=0
-[shell]
-panel-position=none
-background-color=0xff${kBackground#\#}
-locking=false
-INI
   # The pointer over the output before weston starts: weston takes its first position from there.
   xdotool mousemove 5 5
-  weston --backend=x11-backend.so --config="$work/weston.ini" --socket="$socket" \
-    --width=1920 --height=1080 --output-count=1 >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  output_window() {
-    xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "Weston Compositor - screen0".*/\1/p'
-  }
-  weston_ready() { screen=$(output_window) && [[ -n $screen && -S "$XDG_RUNTIME_DIR/$socket" ]]; }
-  wait_for 15 weston_ready || fail "weston did not start"
+  e2e_start_weston 1920 1080 1
+  screen=$(weston_output screen0)
   # OpenGL (llvmpipe) and libdecor leave allocations of their own at exit under the sanitizers.
   [[ -n "${ASAN_OPTIONS:-}" ]] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-  env -u DISPLAY WAYLAND_DISPLAY="$socket" SDL_VIDEODRIVER=wayland \
+  env -u DISPLAY WAYLAND_DISPLAY="$weston_socket" SDL_VIDEODRIVER=wayland \
     KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
   game_pid=$!
   window=$screen
@@ -111,7 +66,7 @@ INI
   # Wayland lets the compositor choose the window's place.
   game_box() {
     import -window "$screen" "$work/output.png" 2>/dev/null || return 1
-    convert "$work/output.png" -fill black -opaque "$kBackground" -fill white +opaque black \
+    convert "$work/output.png" -fill black -opaque "$kWestonBackground" -fill white +opaque black \
       -format '%[fx:int(mean*w*h*10/(613*360))]\n' info: 2>/dev/null
   }
   is_windowed() {
@@ -120,11 +75,7 @@ INI
   }
   focus_game() { scene_pointer "${kParking[@]}"; }
 else
-  command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh installs it)"
-  openbox --sm-disable >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  wait_for 10 wm_ready || fail "openbox did not start"
+  e2e_start_openbox
   KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
   game_pid=$!
   window=$(wait_for 15 find_window) || fail "no window of class kvondaci appeared: $(xdotool search --classname kvondaci; xwininfo -root -tree | head -30)"
@@ -153,11 +104,7 @@ is_fullscreen() {
 enter_fullscreen() {
   xdotool key "$1"
   wait_for 10 is_fullscreen || fail "$1 did not make the window cover the screen: $(window_geometry "$window")"
-  scene_pointer 200 60 $((scale - 1))
-  sleep 0.3
-  wait_for 15 fills_screen_in_blocks ||
-    fail "after $1 the screen is not the scene in whole ${scale}x${scale} blocks at ($left, $top) on black"
-  note "$1: the scene fills the ${screen_width}x${screen_height} screen at s = $scale, at ($left, $top), in whole blocks, on black"
+  check_fills_screen "$1"
   if [[ $mode == wayland ]]; then
     # weston's X11 backend places its pointer anew as the X pointer comes into its output; the
     # keys reach weston while the X pointer is over it.
@@ -224,10 +171,7 @@ leave_fullscreen F11
 
 enter_fullscreen alt+Return
 # On Wayland the block-by-block checks ran once, after F11.
-if [[ $mode != wayland ]]; then
-  missed=$(crosshair_follows_blocks "$screen" "$scale" "+$left+$top" "300 200 $((scale - 1))") ||
-    fail "after Alt+Enter the crosshair's red dot is not under the pointer at $missed"
-fi
+[[ $mode == wayland ]] || check_crosshair_again Alt+Enter
 leave_fullscreen alt+Return
 
 enter_fullscreen F11

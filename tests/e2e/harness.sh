@@ -27,6 +27,14 @@
 #   e2e_start_openbox
 #       openbox on that server, its pid in wm_pid, its output in $work/wm.log; returns once it
 #       manages the screen (the root names its check window), fail when it does not within 10 s.
+#   e2e_skip_without_weston
+#       Ends the script with code 77 (skipped) when weston or its X11 backend is not installed.
+#   e2e_start_weston WIDTH HEIGHT OUTPUTS [INI_LINE...]
+#       weston nested in that server with OUTPUTS outputs of WIDTH × HEIGHT, each an X window
+#       (weston_output screen0 prints the first's id), the background kWestonBackground and the
+#       INI_LINEs at the end of its configuration; XDG_RUNTIME_DIR exported in $work, the
+#       socket's name in weston_socket, its pid in wm_pid, its output in $work/wm.log. Returns
+#       once every output's window and the socket are there, fail when they are not within 15 s.
 #
 # Processes
 #   start_xvfb_on WORK_DIR [SCREEN [XVFB_OPTION...]]   SCREEN defaults to 1024x768x24
@@ -93,6 +101,7 @@
 readonly kCrosshairHotSpot=17          # the crosshair is drawn at the pointer minus 17
 readonly kRedDotFirst=18               # its 2 × 2 red dot lies at picture pixels 18 and 19
 readonly kTimeTextArea=(5 340 80 20)   # left top width height of "Čas: NN"
+readonly kWestonBackground="#204060"  # weston's background, set by e2e_start_weston
 harness_wait_until=""
 harness_label=""
 harness_limit=""
@@ -145,6 +154,43 @@ e2e_start_openbox() {
   openbox --sm-disable >"$work/wm.log" 2>&1 &
   wm_pid=$!
   wait_for 10 harness_wm_running || fail "openbox did not start"
+}
+
+e2e_skip_without_weston() {
+  command -v weston >/dev/null && compgen -G "/usr/lib/*/libweston-*/x11-backend.so" >/dev/null &&
+    return 0
+  echo "SKIP: weston with its X11 backend is not installed (scripts/setup.sh installs it)"
+  exit 77
+}
+
+weston_output() {
+  xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"Weston Compositor - $1\".*/\1/p"
+}
+
+harness_weston_ready() {
+  local i
+  for ((i = 0; i < $1; i++)); do
+    [[ -n $(weston_output "screen$i") ]] || return 1
+  done
+  [[ -S "$XDG_RUNTIME_DIR/$weston_socket" ]]
+}
+
+e2e_start_weston() {
+  local width=$1 height=$2 outputs=$3
+  shift 3
+  e2e_needs weston xwininfo
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  weston_socket="kvondaci-e2e-$$"
+  {
+    printf '%s\n' "[core]" "idle-time=0" "[shell]" "panel-position=none" \
+      "background-color=0xff${kWestonBackground#\#}" "locking=false"
+    (($# == 0)) || printf '%s\n' "$@"
+  } >"$work/weston.ini"
+  weston --backend=x11-backend.so --config="$work/weston.ini" --socket="$weston_socket" \
+    --width="$width" --height="$height" --output-count="$outputs" >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  wait_for 15 harness_weston_ready "$outputs" || fail "weston did not start"
 }
 
 e2e_start_xvfb() {

@@ -26,7 +26,6 @@ readonly mode=${2:-play}
 readonly kTimeLimit=50
 readonly kSceneWidth=613
 readonly kSceneHeight=360
-readonly kBackground="#204060"          # weston's background, set in its configuration below
 case "$mode" in
   # scale: screen0's; second_left: where screen1's X window is moved, beside screen0.
   play | no-gl) xvfb_screen=1400x800x24 scale=1 second_left=700 ;;
@@ -34,11 +33,7 @@ case "$mode" in
   *) echo "FAIL: unknown mode $mode" >&2; exit 1 ;;
 esac
 
-if ! command -v weston >/dev/null ||
-  ! compgen -G "/usr/lib/*/libweston-*/x11-backend.so" >/dev/null; then
-  echo "SKIP: weston with its X11 backend is not installed (scripts/setup.sh installs it)"
-  exit 77
-fi
+e2e_skip_without_weston
 
 e2e_begin "wayland $mode" "$kTimeLimit"
 e2e_needs Xvfb xdotool xwininfo import convert compare weston-flower
@@ -46,35 +41,11 @@ e2e_needs Xvfb xdotool xwininfo import convert compare weston-flower
 
 e2e_start_xvfb "$xvfb_screen"
 
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-readonly socket="kvondaci-e2e-$$"
-cat >"$work/weston.ini" <<INI
-[core]
-idle-time=0
-[shell]
-panel-position=none
-background-color=0xff${kBackground#\#}
-locking=false
-[output]
-name=screen0
-scale=$scale
-INI
 # Over screen0, which opens at the root's top-left: the game's window goes to that output.
 xdotool mousemove 5 5
-weston --backend=x11-backend.so --config="$work/weston.ini" --socket="$socket" \
-  --width=$kSceneWidth --height=$kSceneHeight --output-count=2 >"$work/wm.log" 2>&1 &
-wm_pid=$!
-
-output_window() {
-  xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"Weston Compositor - $1\".*/\1/p"
-}
-weston_ready() {
-  screen0=$(output_window screen0)
-  screen1=$(output_window screen1)
-  [[ -n "$screen0" && -n "$screen1" && -S "$XDG_RUNTIME_DIR/$socket" ]]
-}
-wait_for 15 weston_ready || fail "weston did not start"
+e2e_start_weston "$kSceneWidth" "$kSceneHeight" 2 "[output]" "name=screen0" "scale=$scale"
+screen0=$(weston_output screen0)
+screen1=$(weston_output screen1)
 xdotool windowmove "$screen1" "$second_left" 0
 
 if [[ $mode == no-gl ]]; then
@@ -82,7 +53,7 @@ if [[ $mode == no-gl ]]; then
   # leak (tests/lsan.supp) finds its frame; the run is short.
   [[ -n "${ASAN_OPTIONS:-}" ]] && export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
   # No EGL vendor (GLVND) and no Mesa driver: no OpenGL of any kind.
-  env -u DISPLAY WAYLAND_DISPLAY="$socket" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
+  env -u DISPLAY WAYLAND_DISPLAY="$weston_socket" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
     __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent LIBGL_DRIVERS_PATH=/nonexistent \
     timeout 15 "$game_bin" 2>"$work/game.err"
   rc=$?
@@ -101,7 +72,7 @@ fi
 # is dragged onto screen0 afterwards.
 [[ $mode == scale-2 ]] && xdotool mousemove $((second_left + 300)) 180
 # Native Wayland: no X display for the game.
-env -u DISPLAY WAYLAND_DISPLAY="$socket" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
+env -u DISPLAY WAYLAND_DISPLAY="$weston_socket" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
   KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
 game_pid=$!
 
@@ -114,7 +85,7 @@ scene_fills_output() {
   import -window "$1" "$work/output.png" 2>/dev/null || return 1
   local stats
   stats=$(convert "$work/output.png" \( +clone \
-    -fill black +opaque "$kBackground" -fill white -opaque "$kBackground" \) -format '%k %[fx:mean] ' info:)
+    -fill black +opaque "$kWestonBackground" -fill white -opaque "$kWestonBackground" \) -format '%k %[fx:mean] ' info:)
   read -r colours _ _ background <<<"$stats"
   [[ $background == 0 ]] && ((colours >= kSceneColoursAtLeast))
 }
@@ -176,7 +147,7 @@ time_text_changes "$screen0" 3 || fail "the time text did not change while the g
 
 # Another client on the second output takes the keyboard focus as it is mapped.
 xdotool mousemove $((second_left + 300)) 180
-env -u DISPLAY WAYLAND_DISPLAY="$socket" weston-flower >/dev/null 2>&1 &
+env -u DISPLAY WAYLAND_DISPLAY="$weston_socket" weston-flower >/dev/null 2>&1 &
 other_pid=$!
 sleep 1.5 # mapped, focused, and SDL's focus change has come through
 whole=(0 0 "$kSceneWidth" "$kSceneHeight")

@@ -19,8 +19,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.sh"
 
 readonly game_exe=$1
 readonly case_name=${2:-}
-# Wine names the window's class after the program file.
-readonly wine_class=${game_exe##*/}
 readonly kTimeLimit=60
 readonly kSceneWidth=613
 readonly kSceneHeight=360
@@ -97,9 +95,7 @@ export SDL_AUDIODRIVER=dummy
 # Read by kvondaci-dpi-change.exe; Wine maps the Unix path through drive Z:.
 export KVONDACI_TEST_DPI_REQUEST=$work/dpi-request
 readonly request=$KVONDACI_TEST_DPI_REQUEST
-wine "$game_exe" >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-window=$(wait_for 30 find_window "${wine_class//./\\.}") || fail "no window of ${game_exe##*/} appeared"
+wine_start_game "$game_exe"
 IFS=x read -r screen_width screen_height <<<"$screen_size"
 readonly screen_width screen_height
 

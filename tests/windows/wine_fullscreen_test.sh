@@ -23,29 +23,14 @@ readonly wine_class=${game_exe##*/}
 readonly kTimeLimit=90
 scale=4
 
-wine_run_begin "$kTimeLimit"
-
-fail() {
-  echo "FAIL (wine fullscreen): $*" >&2
-  save_failure_screen kvondaci-wine-fullscreen-failure "$xvfb_pid"
-  show_log "the program's standard error" "$work/game.err"
-  exit 1
-}
-
-note() { echo "ok (wine fullscreen): $*"; }
-
+wine_run_begin "$kTimeLimit" "wine fullscreen"
 [[ -f $game_exe ]] || fail "no program at $game_exe"
-for tool in Xvfb xdotool xwininfo import convert compare; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/windows.sh installs it)"
-done
+e2e_needs Xvfb xdotool xwininfo import convert compare
 wine_prefix_setup "$work" || fail "no Wine prefix"
-start_xvfb_on "$work" 2560x1440x24 || fail "no X server"
-xvfb_pid=$!
+e2e_start_xvfb 2560x1440x24
 screen=root
 export SDL_AUDIODRIVER=dummy
-wine "$game_exe" >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-window=$(wait_for 30 find_window "${wine_class//./\\.}") || fail "no window of ${game_exe##*/} appeared"
+wine_start_game "$game_exe"
 fullscreen_at
 time_text_changes "$window" 10 || fail "the frames do not run"
 read -r -a windowed < <(window_geometry "$window") || fail "no window geometry"
@@ -69,11 +54,7 @@ enter_fullscreen() {
   sleep 0.3
   xdotool key "$1"
   wait_for 15 fullscreen_window >/dev/null || fail "$1 did not make the window cover the screen"
-  scene_pointer 200 60 $((scale - 1))
-  sleep 0.3
-  wait_for 15 fills_screen_in_blocks ||
-    fail "after $1 the screen is not the scene in whole ${scale}x${scale} blocks at ($left, $top) on black"
-  note "$1: the scene fills the ${screen_width}x${screen_height} screen at s = $scale, at ($left, $top), in whole blocks, on black"
+  check_fills_screen "$1"
 }
 
 leave_fullscreen() {
@@ -96,8 +77,7 @@ keep_screenshot fullscreen-wine
 leave_fullscreen F11
 
 enter_fullscreen alt+Return
-missed=$(crosshair_follows_blocks "$screen" "$scale" "+$left+$top" "300 200 $((scale - 1))") ||
-  fail "after Alt+Enter the crosshair's red dot is not under the pointer at $missed"
+check_crosshair_again Alt+Enter
 leave_fullscreen alt+Return
 
 enter_fullscreen F11

@@ -1,13 +1,15 @@
 # shellcheck shell=bash
-# Sourced by the Windows tests: a Wine prefix of this run's own, copied from one made once per
-# Wine version and kept outside the checkout (wineboot takes a few seconds the first time), and
-# the run around it.
+# Sourced by the Windows tests, after tests/e2e/harness.sh: a Wine prefix of this run's own,
+# copied from one made once per Wine version and kept outside the checkout (wineboot takes a few
+# seconds the first time), and the run around it.
 #
 #   source tests/windows/wine_prefix.sh; wine_prefix_setup DIR    # exports WINEPREFIX=DIR/prefix
 #   ... wine ...;  wine_prefix_end                                 # ends this prefix's wineserver
 #
-#   wine_run_begin SECONDS     # the run's folder $work, $xvfb_pid, $game_pid and $window, all
-#                              # ended and removed on exit; waits limited to SECONDS in all
+#   wine_run_begin SECONDS [LABEL]  # harness.sh's e2e_begin LABEL SECONDS (LABEL "wine" unless
+#                                   # given): $work, the pids and $window, all ended and removed
+#                                   # on exit, this prefix's wineserver with them; fail and note
+#   wine_start_game EXE        # EXE under Wine, its pid in $game_pid, its window in $window
 #   wine_escape_ends           # Esc ends the program in $window, $game_pid, with exit code 0
 #
 # Each run has its own prefix, so runs in parallel never share a wineserver (which would hold
@@ -68,22 +70,24 @@ wine_prefix_end() {
   wineserver -w 2>/dev/null
 }
 
-# The harness's fail and note, defined by the test, report what goes wrong.
 wine_run_begin() {
-  limit_waits "$1"
-  work=$(mktemp -d)
-  xvfb_pid=""
-  game_pid=""
-  window=""
+  e2e_begin "${2:-wine}" "$1"
   trap wine_run_end EXIT
-  trap 'exit 2' INT TERM
 }
 
 wine_run_end() {
   [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
   wine_prefix_end
-  stop_processes "$xvfb_pid"
-  rm -rf "$work"
+  harness_end
+}
+
+# Wine names the window's class after the program file. $work is e2e_begin's.
+# shellcheck disable=SC2154
+wine_start_game() {
+  local class=${1##*/}
+  wine "$1" >"$work/game.out" 2>"$work/game.err" &
+  game_pid=$!
+  window=$(wait_for 30 find_window "${class//./\\.}") || fail "no window of ${1##*/} appeared"
 }
 
 # Wine takes the X focus a moment after it is given; a key sent before goes to no window.

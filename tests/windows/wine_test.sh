@@ -16,8 +16,6 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/harness.sh"
 
 readonly game_exe=$1
-# Wine names the window's class after the program file.
-readonly wine_class=${game_exe##*/}
 readonly mode=${2:-play}
 readonly kTimeLimit=60
 readonly kClientWidth=613
@@ -157,9 +155,7 @@ else
   # SDL's disk driver writes what it would play; Wine maps the Unix path through drive Z:.
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 fi
-wine "$game_exe" >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-window=$(wait_for 30 find_window "${wine_class//./\\.}") || fail "no window of ${game_exe##*/} appeared"
+wine_start_game "$game_exe"
 check_window
 check_running
 if [[ $mode == handler-error ]]; then
