@@ -36,6 +36,12 @@ set(KVONDACI_PAGE_LINK_OPTIONS
 # folder zipped as build-web/kvondaci-web.zip. Test programs go to build-web/test-web/.
 set(KVONDACI_PAGE_SOURCES index.html page.css page.js manifest.webmanifest)
 set(KVONDACI_PAGE_ICONS kvondaci-192.png kvondaci-512.png kvondaci-maskable-512.png)
+# The address the folder will be published at (scripts/web.sh --site-url): the link preview's
+# addresses are absolute, as link scrapers want. Empty, they are left out and the folder works
+# at any path.
+set(KVONDACI_SITE_URL "" CACHE STRING "The address the page is published at, for its link preview")
+# The box's picture before the program runs, which is also the link preview.
+set(KVONDACI_FIRST_FRAME first-frame.webp)
 
 # Every target of `dir` and the directories below it.
 function(kvondaci_targets_below dir out)
@@ -87,6 +93,9 @@ function(kvondaci_web_targets)
   # A stale copy from a build before test programs had their own folder is not published.
   file(REMOVE "${page_dir}/kvondaci-faulty.js" "${page_dir}/kvondaci-faulty.wasm")
 
+  if(KVONDACI_SITE_URL AND NOT KVONDACI_SITE_URL MATCHES "^https?://[^ \"'<>&]+$")
+    message(FATAL_ERROR "KVONDACI_SITE_URL: not an http or https address: ${KVONDACI_SITE_URL}")
+  endif()
   set(page_copies)
   foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS)
     if(file IN_LIST KVONDACI_PAGE_ICONS)
@@ -94,11 +103,36 @@ function(kvondaci_web_targets)
     else()
       set(source "${PROJECT_SOURCE_DIR}/web/${file}")
     endif()
-    add_custom_command(OUTPUT "${page_dir}/${file}"
-      COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${page_dir}/${file}"
-      DEPENDS "${source}")
+    if(file STREQUAL "index.html")
+      # The link preview's addresses filled in, or left out.
+      add_custom_command(OUTPUT "${page_dir}/${file}"
+        COMMAND ${CMAKE_COMMAND} "-DSOURCE=${source}" "-DOUTPUT=${page_dir}/${file}"
+                "-DSITE_URL=${KVONDACI_SITE_URL}" "-DPICTURE=${KVONDACI_FIRST_FRAME}"
+                -P "${PROJECT_SOURCE_DIR}/cmake/page_index.cmake"
+        DEPENDS "${source}" "${PROJECT_SOURCE_DIR}/cmake/page_index.cmake"
+        VERBATIM)
+    else()
+      add_custom_command(OUTPUT "${page_dir}/${file}"
+        COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${page_dir}/${file}"
+        DEPENDS "${source}")
+    endif()
     list(APPEND page_copies "${page_dir}/${file}")
   endforeach()
+
+  # The first picture: the game's own frame, drawn by the replay tool (under node, like every
+  # program of this build run at build time) from a script kept beside the page.
+  find_program(KVONDACI_CWEBP cwebp REQUIRED)
+  set(first_frame_script "${PROJECT_SOURCE_DIR}/web/first_frame.replay")
+  string(REPLACE ";" "|" replay_runner "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  add_custom_command(OUTPUT "${page_dir}/${KVONDACI_FIRST_FRAME}"
+    COMMAND ${CMAKE_COMMAND} "-DREPLAY=$<TARGET_FILE:kvondaci-replay>" "-DRUNNER=${replay_runner}"
+            "-DSCRIPT=${first_frame_script}" "-DCWEBP=${KVONDACI_CWEBP}"
+            "-DWORK=${PROJECT_BINARY_DIR}/first-frame" "-DOUTPUT=${page_dir}/${KVONDACI_FIRST_FRAME}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/first_frame.cmake"
+    DEPENDS kvondaci-replay "${first_frame_script}" "${PROJECT_SOURCE_DIR}/cmake/first_frame.cmake"
+    COMMENT "Drawing the page's first picture"
+    VERBATIM)
+  list(APPEND page_copies "${page_dir}/${KVONDACI_FIRST_FRAME}")
   add_custom_target(kvondaci-page ALL DEPENDS ${page_copies})
 
   # Every file a player's browser loads, precompressed beside it (file.gz, file.br) for servers
