@@ -12,9 +12,11 @@
   const kStartText = "Klikněte pro hru";
   const kAgainText = "Klikněte pro novou hru";
   const kLoadFailedText = "Hru se nepodařilo načíst: ";
+  const kReloadText = "Hra byla aktualizována, načtěte stránku znovu.";
 
   const canvas = document.getElementById("canvas");
   const lastFrame = document.getElementById("last-frame");
+  const firstPicture = document.getElementById("first-picture");
   const stage = document.getElementById("stage");
   const overlay = document.getElementById("overlay");
   const overlayText = document.getElementById("overlay-text");
@@ -139,7 +141,7 @@
     // the browser would then scale the canvas by a hair and lose a column of device pixels here
     // and there. Laid out at 613·s CSS pixels and scaled by 1 / ratio, every scene pixel is
     // exactly s × s device pixels.
-    for (const shown of [canvas, lastFrame]) {
+    for (const shown of [canvas, lastFrame, firstPicture]) {
       shown.style.width = box.smooth ? "" : `${box.width}px`;
       shown.style.height = box.smooth ? "" : `${box.height}px`;
       shown.style.transform = box.smooth ? "" : `scale(${1 / ratio})`;
@@ -241,6 +243,9 @@
 
   function onFrame() {
     followRatio();
+    // The running program's first frame is on the canvas: the picture drawn at build time gives
+    // way to it in the same paint, with nothing between.
+    if (page.instance) firstPicture.hidden = true;
     page.frames += 1;
     const now = performance.now();
     if (page.firstFrameAt === null) page.firstFrameAt = now;
@@ -266,7 +271,7 @@
     while (frameWaiters.length) frameWaiters.shift()();
     running = null;
     page.instance = null;
-    overlayText.textContent = kAgainText;
+    overlayText.textContent = reloadNeeded ? kReloadText : kAgainText;
     overlay.hidden = false;
     prepare();
   }
@@ -333,9 +338,23 @@
     if (context && context.state !== "running") context.resume();
   }
 
+  // The offline worker lost a file of this build: the page cannot be had whole without a reload,
+  // and the overlay's gesture does that. A running game goes on: it has all it needs.
+  let reloadNeeded = false;
+  function needReload() {
+    if (reloadNeeded) return;
+    reloadNeeded = true;
+    overlayText.textContent = kReloadText;
+    showError("Kvondáci", kReloadText);
+  }
+
   let starting = false;
   // `gestureAt`: the event's time, on the clock of performance.now().
   async function start(gestureAt) {
+    if (reloadNeeded) {
+      location.reload();
+      return;
+    }
     if (starting || running) return;
     starting = true;
     overlay.hidden = true;
@@ -364,7 +383,8 @@
       session.instance._kvondaci_release(performance.now() - gestureAt);
       canvas.focus({ preventScroll: true });
     } catch (e) {
-      showError("Kvondáci", kLoadFailedText + e.message);
+      // A file the offline worker lost is the reload's to mend, not a failure to report.
+      if (!reloadNeeded) showError("Kvondáci", kLoadFailedText + e.message);
       overlay.hidden = false;
     } finally {
       starting = false;
@@ -525,6 +545,11 @@
     waiting.postMessage("skip-waiting");
   }
   if ("serviceWorker" in navigator) {
+    navigator.serviceWorker.addEventListener("message", (e) => {
+      if (e.data === "reload") needReload();
+    });
+    // The worker's word may come before the page has loaded: it is taken from now on.
+    navigator.serviceWorker.startMessages();
     navigator.serviceWorker.register("sw.js").then((registration) => {
       takeNewBuild(registration);
       registration.addEventListener("updatefound", () => {
