@@ -229,17 +229,31 @@
   // next program is made ready while the page waits for the player: instantiated, its start-up
   // run (pictures and sounds decoded, the game assembled, its first picture on the canvas) with
   // its clock held, so the gesture only lets the clock run and the sounds play.
-  const script = document.createElement("script");
-  script.src = `${program}.js`;
-  const factoryReady = new Promise((resolve, reject) => {
+  // The code is asked for once the first picture is on the screen: it shares the line with the
+  // picture no longer, and as the bytes are the same, it is there about as soon.
+  const kPictureWaitMs = 1000;
+  const pictureShown = new Promise((resolve) => {
+    const go = () => requestAnimationFrame(() => setTimeout(resolve));
+    if (document.hidden) resolve();
+    else if (firstPicture.complete) go();
+    else {
+      firstPicture.addEventListener("load", go, { once: true });
+      firstPicture.addEventListener("error", resolve, { once: true });
+    }
+    // A page in the background paints no frame.
+    setTimeout(resolve, kPictureWaitMs);
+  });
+  const factoryReady = pictureShown.then(() => new Promise((resolve, reject) => {
+    const script = document.createElement("script");
+    script.src = `${program}.js`;
     script.onload = resolve;
     script.onerror = () => reject(new Error(`${program}.js`));
-  });
-  document.head.append(script);
+    document.head.append(script);
+  }));
   const wasmUrl = `${program}.wasm`;
-  const compiled = (WebAssembly.compileStreaming
+  const compiled = pictureShown.then(() => (WebAssembly.compileStreaming
     ? WebAssembly.compileStreaming(fetch(wasmUrl))
-    : fetch(wasmUrl).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+    : fetch(wasmUrl).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b))));
 
   function onFrame() {
     followRatio();
