@@ -3,7 +3,7 @@
 // desktop and on a phone held either way; at the click it gives way to the program's frames
 // with nothing black between. Run by scripts/web.sh --test (node --test).
 //
-//   KVONDACI_WEB_DIR       build-web/web
+//   KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR   build-web/web and build-web/test-web
 //   KVONDACI_NODE_REPLAY   build-web/tools/kvondaci-replay.js, which draws the frame to compare with
 //   KVONDACI_SHOTS         optional: a folder for the screenshots of the first paint
 import { after, before, describe, test } from "node:test";
@@ -82,16 +82,20 @@ const pictureShown = (page) => page.waitForFunction(() => {
   return picture && !picture.hidden && picture.complete && picture.naturalWidth > 0;
 });
 
-let site, browser, frame;
+// The published page, as a player gets it, and the test page (the same with the probe of the
+// program, window.kvondaci) over it.
+let site, testSite, browser, frame;
 before(async () => {
   frame = replayFrame();
   site = await serve({ dirs: [process.env.KVONDACI_WEB_DIR] });
+  testSite = await serve();
   browser = await launch();
   if (kShotsDir) mkdirSync(kShotsDir, { recursive: true });
 });
 after(async () => {
   await browser?.close();
   await site?.stop();
+  await testSite?.stop();
   rmSync(scratch, { recursive: true, force: true });
 });
 
@@ -164,7 +168,7 @@ describe("at the click", () => {
       try {
         const program = await holdBack(context, kProgram);
         const page = watchProblems(await context.newPage());
-        await page.goto(site.url, { waitUntil: "commit" });
+        await page.goto(testSite.url, { waitUntil: "commit" });
         await pictureShown(page);
         if (!early) {
           await program.release();
