@@ -30,7 +30,7 @@ file(WRITE "${kvondaci_library_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall
 set(KVONDACI_PAGE_LINK_OPTIONS
   -sMODULARIZE=1 -sEXPORT_NAME=KvondaciProgram -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${kvondaci_library_funcs}")
-set(KVONDACI_PAGE_EXPORTS _main,_kvondaci_release,_kvondaci_show_last)
+set(KVONDACI_PAGE_EXPORTS _main,_kvondaci_release,_kvondaci_show_last,_kvondaci_set_muted)
 # The test programs add the state read by the browser tests (tests/web/state_probe_web.cpp).
 set(KVONDACI_TEST_PAGE_LINK_OPTIONS ${KVONDACI_PAGE_LINK_OPTIONS}
   -sEXPORTED_FUNCTIONS=${KVONDACI_PAGE_EXPORTS},_kvondaci_state

@@ -95,7 +95,8 @@ function pageSurfaceHashes() {
 }
 
 async function openPage(browser, { viewport = kViewports[1], ratio = 1, hasTouch = false, program } = {}) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: ratio, hasTouch });
+  const context = await browser.newContext({ viewport, deviceScaleFactor: ratio, hasTouch,
+                                            locale: "cs-CZ" });
   const page = await context.newPage();
   const problems = [];
   page.on("console", (m) => { if (m.type() === "error") problems.push(`console: ${m.text()}`); });

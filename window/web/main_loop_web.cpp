@@ -87,3 +87,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kvondaci_release(double sinceMs) {
   emscripten_set_main_loop(kvondaci::Pass, 0, 0);
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
 }
+
+// The page's sound switch: muted, the game goes on unheard (see Application::SetMuted).
+extern "C" EMSCRIPTEN_KEEPALIVE void kvondaci_set_muted(int muted) {
+  if (kvondaci::program) kvondaci::program->SetMuted(muted != 0);
+}
