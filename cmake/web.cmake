@@ -188,8 +188,8 @@ function(kvondaci_web_targets)
   find_program(KVONDACI_GZIP gzip REQUIRED)
   find_program(KVONDACI_BROTLI brotli REQUIRED)
   set(compressed)
-  foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS ITEMS scene.js kvondaci.js
-          kvondaci.wasm)
+  foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS ITEMS ${KVONDACI_FIRST_FRAME}
+          scene.js kvondaci.js kvondaci.wasm)
     set(path "${page_dir}/${file}")
     # The link makes the .wasm beside the .js without naming it: the program is the dependency.
     set(made_by "${path}")
