@@ -47,6 +47,12 @@ file(GLOB KVONDACI_PAGE_MODULES RELATIVE "${PROJECT_SOURCE_DIR}/web" CONFIGURE_D
 list(REMOVE_ITEM KVONDACI_PAGE_MODULES sw.js)
 set(KVONDACI_PAGE_SOURCES index.html page.css manifest.webmanifest ${KVONDACI_PAGE_MODULES})
 set(KVONDACI_PAGE_ICONS kvondaci-192.png kvondaci-512.png kvondaci-maskable-512.png)
+# The address the folder will be published at (scripts/web.sh --site-url): the link preview's
+# addresses are absolute, as link scrapers want. Empty, they are left out and the folder works
+# at any path.
+set(KVONDACI_SITE_URL "" CACHE STRING "The address the page is published at, for its link preview")
+# The box's picture before the program runs, which is also the link preview.
+set(KVONDACI_FIRST_FRAME first-frame.webp)
 
 # Every target of `dir` and the directories below it.
 function(kvondaci_targets_below dir out)
@@ -135,6 +141,9 @@ function(kvondaci_web_targets)
 
   configure_file("${PROJECT_SOURCE_DIR}/web/scene.js.in" "${page_dir}/scene.js" @ONLY)
 
+  if(KVONDACI_SITE_URL AND NOT KVONDACI_SITE_URL MATCHES "^https?://[^ \"'<>&]+$")
+    message(FATAL_ERROR "KVONDACI_SITE_URL: not an http or https address: ${KVONDACI_SITE_URL}")
+  endif()
   set(page_copies)
   foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS)
     if(file IN_LIST KVONDACI_PAGE_ICONS)
@@ -142,11 +151,36 @@ function(kvondaci_web_targets)
     else()
       set(source "${PROJECT_SOURCE_DIR}/web/${file}")
     endif()
-    add_custom_command(OUTPUT "${page_dir}/${file}"
-      COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${page_dir}/${file}"
-      DEPENDS "${source}")
+    if(file STREQUAL "index.html")
+      # The link preview's addresses filled in, or left out.
+      add_custom_command(OUTPUT "${page_dir}/${file}"
+        COMMAND ${CMAKE_COMMAND} "-DSOURCE=${source}" "-DOUTPUT=${page_dir}/${file}"
+                "-DSITE_URL=${KVONDACI_SITE_URL}" "-DPICTURE=${KVONDACI_FIRST_FRAME}"
+                -P "${PROJECT_SOURCE_DIR}/cmake/page_index.cmake"
+        DEPENDS "${source}" "${PROJECT_SOURCE_DIR}/cmake/page_index.cmake"
+        VERBATIM)
+    else()
+      add_custom_command(OUTPUT "${page_dir}/${file}"
+        COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${page_dir}/${file}"
+        DEPENDS "${source}")
+    endif()
     list(APPEND page_copies "${page_dir}/${file}")
   endforeach()
+
+  # The first picture: the game's own frame, drawn by the replay tool (under node, like every
+  # program of this build run at build time) from a script kept beside the page.
+  find_program(KVONDACI_CWEBP cwebp REQUIRED)
+  set(first_frame_script "${PROJECT_SOURCE_DIR}/web/first_frame.replay")
+  string(REPLACE ";" "|" replay_runner "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  add_custom_command(OUTPUT "${page_dir}/${KVONDACI_FIRST_FRAME}"
+    COMMAND ${CMAKE_COMMAND} "-DREPLAY=$<TARGET_FILE:kvondaci-replay>" "-DRUNNER=${replay_runner}"
+            "-DSCRIPT=${first_frame_script}" "-DCWEBP=${KVONDACI_CWEBP}"
+            "-DWORK=${PROJECT_BINARY_DIR}/first-frame" "-DOUTPUT=${page_dir}/${KVONDACI_FIRST_FRAME}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/first_frame.cmake"
+    DEPENDS kvondaci-replay "${first_frame_script}" "${PROJECT_SOURCE_DIR}/cmake/first_frame.cmake"
+    COMMENT "Drawing the page's first picture"
+    VERBATIM)
+  list(APPEND page_copies "${page_dir}/${KVONDACI_FIRST_FRAME}")
   add_custom_target(kvondaci-page ALL DEPENDS ${page_copies})
 
   # Every file a player's browser loads, precompressed beside it (file.gz, file.br) for servers
@@ -154,8 +188,8 @@ function(kvondaci_web_targets)
   find_program(KVONDACI_GZIP gzip REQUIRED)
   find_program(KVONDACI_BROTLI brotli REQUIRED)
   set(compressed)
-  foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS ITEMS scene.js kvondaci.js
-          kvondaci.wasm)
+  foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS ITEMS ${KVONDACI_FIRST_FRAME}
+          scene.js kvondaci.js kvondaci.wasm)
     set(path "${page_dir}/${file}")
     # The link makes the .wasm beside the .js without naming it: the program is the dependency.
     set(made_by "${path}")

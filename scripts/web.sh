@@ -11,20 +11,38 @@
 #                             tests/web/*_test.mjs, one at a time (the cost test measures)
 #                             (NATIVE_REPLAY=path/to/kvondaci-replay also compares with it, and
 #                             times the frame step against kvondaci-frame-time beside it)
+#   --site-url URL            with any of them: the address the folder will be published at
+#                             (https://example.org/games/kvondaci/); the link preview then
+#                             carries absolute addresses. Without it they are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 
+usage() {
+  echo "usage: $0 [--serve|--test] [--site-url URL]" >&2
+  exit 2
+}
 mode=build
-case "${1:-}" in
-  "") ;;
-  --serve) mode=serve ;;
-  --test) mode="test" ;;
-  *)
-    echo "usage: $0 [--serve|--test]" >&2
-    exit 2
-    ;;
-esac
+site_url=
+while (($#)); do
+  case "$1" in
+    --serve) mode=serve ;;
+    --test) mode="test" ;;
+    --site-url)
+      (($# >= 2)) || usage
+      site_url=$2
+      shift
+      ;;
+    --site-url=*) site_url=${1#--site-url=} ;;
+    *) usage ;;
+  esac
+  shift
+done
+# The address goes into the page's head as it stands: no blanks, quotes or markup.
+if [[ -n $site_url && ! $site_url =~ ^https?://[^[:space:]\"\'\<\>\&]+$ ]]; then
+  echo "$0: --site-url: not an http or https address: $site_url" >&2
+  exit 2
+fi
 port=${KVONDACI_WEB_PORT:-8613}
 # The browser tests take a few minutes; one that hangs fails the stage well before CI's limit.
 readonly browser_tests_limit=30m
@@ -34,7 +52,7 @@ say() { echo "web: $*" >&2; }
 # npm comes with some builds of nodejs; Debian's own npm package is installed only when it
 # does not.
 source "$repo/scripts/apt.sh"
-packages=(emscripten nodejs chromium cmake ninja-build pkg-config python3 gzip brotli)
+packages=(emscripten nodejs chromium cmake ninja-build pkg-config python3 gzip brotli webp)
 command -v npm >/dev/null || packages+=(npm)
 apt_install "${packages[@]}"
 
@@ -53,7 +71,8 @@ echo "$prefix" >"$build_dir/deps-prefix.txt"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/emscripten.cmake" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
-  -DKVONDACI_DEPS_PREFIX="$prefix" -DKVONDACI_BUILD_TESTS=OFF -DKVONDACI_BUILD_BENCH=OFF >&2
+  -DKVONDACI_DEPS_PREFIX="$prefix" -DKVONDACI_SITE_URL="$site_url" \
+  -DKVONDACI_BUILD_TESTS=OFF -DKVONDACI_BUILD_BENCH=OFF >&2
 cmake --build "$build_dir" -j "${KVONDACI_JOBS:-$(nproc)}" >&2
 say "built in $((SECONDS - started)) s: $build_dir/web/index.html"
 

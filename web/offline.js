@@ -1,7 +1,8 @@
 // The offline worker (sw.js) serves this build's files from its cache. A newer build it finds
 // installs beside it and takes over when no page of this one is left, or at once while this
-// page still waits for its first click: then nothing is lost by loading it.
-import { current, isBusy } from "./sessions.js";
+// page still waits for its first click: then nothing is lost by loading it. A file of this build
+// that its cache has lost, it never fetches from the network: it tells the page to reload.
+import { current, isBusy, needReload } from "./sessions.js";
 
 function takeNewBuild(registration) {
   const waiting = registration.waiting;
@@ -14,6 +15,11 @@ function takeNewBuild(registration) {
 
 export function goOffline() {
   if (!("serviceWorker" in navigator)) return;
+  navigator.serviceWorker.addEventListener("message", (e) => {
+    if (e.data === "reload") needReload();
+  });
+  // The worker's word may come before the page has loaded: it is taken from now on.
+  navigator.serviceWorker.startMessages();
   navigator.serviceWorker.register("sw.js").then((registration) => {
     takeNewBuild(registration);
     registration.addEventListener("updatefound", () => {

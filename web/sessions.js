@@ -5,7 +5,7 @@
 // the clock run and the sounds play. When a program ends, its last frame stays, dimmed, under
 // the play-again overlay. The page's other parts hear of each program (`programs`: "made" with
 // the instance, "ready", "start" with the gesture's time, "frame", "end").
-import { canvas, lastFrame, shownScene, sizeBacking } from "./stage.js";
+import { canvas, firstPicture, lastFrame, shownScene, sizeBacking } from "./stage.js";
 
 const overlay = document.getElementById("overlay");
 const overlayText = document.getElementById("overlay-text");
@@ -21,22 +21,39 @@ let compiled = null;
 let next = null;     // the session made ready (or being made ready) for the next gesture
 let running = null;  // the session whose clock runs
 let starting = false;
+let reloadNeeded = false;
 
 function tell(type, detail) { programs.dispatchEvent(new CustomEvent(type, { detail })); }
 
-// The program's code, asked for at once: index.html's preloads have it on its way already.
+// The program's code, asked for once the first picture is on the screen: it no longer shares
+// the line with the picture, and as the bytes are the same, it is there about as soon.
+const kPictureWaitMs = 1000;
+function pictureShown() {
+  return new Promise((resolve) => {
+    const painted = () => requestAnimationFrame(() => setTimeout(resolve));
+    if (document.hidden) resolve();
+    else if (firstPicture.complete) painted();
+    else {
+      firstPicture.addEventListener("load", painted, { once: true });
+      firstPicture.addEventListener("error", resolve, { once: true });
+    }
+    // A page in the background paints no frame.
+    setTimeout(resolve, kPictureWaitMs);
+  });
+}
 function load(program) {
-  const script = document.createElement("script");
-  script.src = `${program}.js`;
-  factoryReady = new Promise((resolve, reject) => {
+  const shown = pictureShown();
+  factoryReady = shown.then(() => new Promise((resolve, reject) => {
+    const script = document.createElement("script");
+    script.src = `${program}.js`;
     script.onload = resolve;
     script.onerror = () => reject(new Error(`${program}.js`));
-  });
-  document.head.append(script);
+    document.head.append(script);
+  }));
   const wasmUrl = `${program}.wasm`;
-  compiled = (WebAssembly.compileStreaming
+  compiled = shown.then(() => (WebAssembly.compileStreaming
     ? WebAssembly.compileStreaming(fetch(wasmUrl))
-    : fetch(wasmUrl).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+    : fetch(wasmUrl).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b))));
 }
 
 // The program's presenter draws each frame at the canvas's backing size; a backing sized anew is
@@ -61,7 +78,7 @@ function onEnd(session) {
   running = null;
   current.instance = null;
   tell("end");
-  showOverlay(settings.strings.again);
+  showOverlay(reloadNeeded ? settings.strings.reload : settings.strings.again);
   prepare();
 }
 
@@ -98,7 +115,12 @@ function prepare() {
       canvas,
       scenePointer: settings.scenePointer,
       SDL2: { audioContext },
-      onFrame: () => tell("frame"),
+      onFrame: () => {
+        // The running program's first frame is on the canvas: the picture drawn at build time
+        // gives way to it in the same paint, with nothing between.
+        if (session === running) firstPicture.hidden = true;
+        tell("frame");
+      },
       onEnd: () => onEnd(session),
       onReady: () => tell("ready"),
       showError: settings.showError,
@@ -133,6 +155,10 @@ export const isBusy = () => running !== null || starting;
 // Lets the program made ready run; `gestureAt` is the gesture's time, on the clock of
 // performance.now().
 export async function start(gestureAt) {
+  if (reloadNeeded) {
+    location.reload();
+    return;
+  }
   if (starting || running) return;
   starting = true;
   overlay.hidden = true;
@@ -156,11 +182,21 @@ export async function start(gestureAt) {
     session.instance._kvondaci_release(performance.now() - gestureAt);
     canvas.focus({ preventScroll: true });
   } catch (e) {
-    settings.showError("Kvondáci", settings.strings.loadFailed + e.message);
+    // A file the offline worker lost is the reload's to mend, not a failure to report.
+    if (!reloadNeeded) settings.showError("Kvondáci", settings.strings.loadFailed + e.message);
     overlay.hidden = false;
   } finally {
     starting = false;
   }
+}
+
+// The offline worker lost a file of this build: the page cannot be had whole without a reload,
+// which the overlay's gesture then does. A running game goes on: it has all it needs.
+export function needReload() {
+  if (reloadNeeded) return;
+  reloadNeeded = true;
+  overlayText.textContent = settings.strings.reload;
+  settings.showError("Kvondáci", settings.strings.reload);
 }
 
 // SDL reports window focus itself; a hidden page is, for the game, a page without the focus.

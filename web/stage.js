@@ -5,6 +5,8 @@ import { kScene } from "./scene.js";
 
 export const canvas = document.getElementById("canvas");
 export const lastFrame = document.getElementById("last-frame");
+// A frame of the game drawn at build time, over the canvas until the running program's first.
+export const firstPicture = document.getElementById("first-picture");
 const stage = document.getElementById("stage");
 const controls = document.getElementById("controls");
 
@@ -40,7 +42,7 @@ export function fit() {
   // the browser would then scale the canvas by a hair and lose a column of device pixels here
   // and there. Laid out at 613·s CSS pixels and scaled by 1 / ratio, every scene pixel is
   // exactly s × s device pixels.
-  for (const shown of [canvas, lastFrame]) {
+  for (const shown of [canvas, lastFrame, firstPicture]) {
     shown.style.width = box.smooth ? "" : `${box.width}px`;
     shown.style.height = box.smooth ? "" : `${box.height}px`;
     shown.style.transform = box.smooth ? "" : `scale(${1 / ratio})`;

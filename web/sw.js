@@ -13,6 +13,8 @@ const kScope = self.registration.scope;
 const kPrefix = `kvondaci ${kScope} `;
 const kCache = kPrefix + kBuild;
 const kSkipWaiting = "skip-waiting";
+// Told to a page that asked for a file of its build that the cache no longer holds.
+const kReload = "reload";
 
 async function sha256(buffer) {
   const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", buffer));
@@ -53,6 +55,48 @@ self.addEventListener("message", (event) => {
   if (event.data === kSkipWaiting) self.skipWaiting();
 });
 
+const cached = (key) => caches.match(key, { cacheName: kCache });
+
+async function whole() {
+  if (!(await caches.has(kCache))) return false;
+  const held = new Set((await (await caches.open(kCache)).keys()).map((r) => r.url));
+  return Object.keys(kFiles).every((name) => held.has(new URL(name, kScope).href));
+}
+
+// Pages loaded from the network because this build could not be had whole (the server holds
+// another one now): their files come from the network too, as if there were no worker, until
+// that build's own worker takes over. A worker stopped meanwhile forgets them; such a page is
+// then told to reload.
+const fromNetwork = new Set();
+
+// A new page: this build from the cache, whole. A cache that lost a file (evicted, say) is
+// filled again from the server, every file checked; a server that no longer has this build
+// gives the page as it is there now, and the update check brings that build's worker.
+async function page(event, key) {
+  if (!(await whole())) {
+    try {
+      await fill();
+    } catch (e) {
+      console.warn(`build ${kBuild} is not whole and not to be had again: ${e.message}`);
+      fromNetwork.add(event.resultingClientId);
+      self.registration.update().catch(() => {});
+      return fetch(event.request);
+    }
+  }
+  return (await cached(key)) || fetch(event.request);
+}
+
+// A file for a running page. One this build's cache has lost is never fetched into it: the
+// server may hold another build's by now. The page is told that it has to be reloaded.
+async function file(event, key) {
+  const response = await cached(key);
+  if (response) return response;
+  if (fromNetwork.has(event.clientId)) return fetch(event.request);
+  const client = event.clientId && await self.clients.get(event.clientId);
+  if (client) client.postMessage(kReload);
+  return Response.error();
+}
+
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
   const url = new URL(event.request.url);
@@ -63,6 +107,5 @@ self.addEventListener("fetch", (event) => {
   // Anything else (a test's program, say) comes from the network as if there were no worker.
   if (!Object.prototype.hasOwnProperty.call(kFiles, name)) return;
   const key = new URL(name, kScope).href;
-  event.respondWith(caches.open(kCache).then((cache) => cache.match(key))
-    .then((cached) => cached || fetch(event.request)));
+  event.respondWith(event.request.mode === "navigate" ? page(event, key) : file(event, key));
 });

@@ -5,6 +5,7 @@
 //   KVONDACI_WEB_DIR        build-web/web, the folder a player's browser loads
 //   KVONDACI_TEST_WEB_DIR   build-web/test-web, the test page and its programs
 //   KVONDACI_WEB_ZIP        build-web/kvondaci-web.zip
+//   KVONDACI_NODE_REPLAY    build-web/tools/kvondaci-replay.js, which draws the first picture
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -16,15 +17,21 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { canvasMoves, frames, kTestWebDir, kWebDir, launch, launchPersistent, serve,
          startPublished, watchProblems } from "./browser.mjs";
+import { kStrings } from "../../web/strings.js";
 
 const kZip = process.env.KVONDACI_WEB_ZIP;
-const kPublish = join(dirname(fileURLToPath(import.meta.url)), "../../web/publish.py");
+const kRepo = join(dirname(fileURLToPath(import.meta.url)), "../..");
+const kPublish = join(kRepo, "web/publish.py");
 const kWorkerTemplate = join(dirname(kPublish), "sw.js");
 const kPrefix = "/games/kvondaci/";
 const kFrameMs = 40;
 const kCacheWaitMs = 30000;
 const kUpdateNudgeMs = 1500;
 assert.ok(kZip, "set KVONDACI_WEB_ZIP");
+const kReplay = process.env.KVONDACI_NODE_REPLAY;
+assert.ok(kReplay, "set KVONDACI_NODE_REPLAY");
+const kFirstFrame = "first-frame.webp";
+const kFirstFrameBudget = 40 * 1024;
 
 const scratch = mkdtempSync(join(tmpdir(), "kvondaci-publish-"));
 const pageFiles = (dir) => readdirSync(dir, { recursive: true, withFileTypes: true })
@@ -144,7 +151,7 @@ describe("the folder and the zip", () => {
     assert.ok(!files.some((f) => /faulty|test/.test(f)), `a test's file is published: ${files}`);
     for (const needed of ["index.html", "page.js", "page.css", "kvondaci.js", "kvondaci.wasm", "sw.js",
                           "manifest.webmanifest", "kvondaci-192.png", "kvondaci-512.png",
-                          "kvondaci-maskable-512.png"]) {
+                          "kvondaci-maskable-512.png", kFirstFrame]) {
       assert.ok(files.includes(needed), `${needed} is missing`);
     }
     const html = readFileSync(join(kWebDir, "index.html"), "utf8");
@@ -220,6 +227,59 @@ describe("the folder and the zip", () => {
     assert.ok(readFileSync(join(scratch, "again.zip")).equals(readFileSync(kZip)));
     assert.ok(readFileSync(join(copy, "sw.js")).equals(readFileSync(join(kWebDir, "sw.js"))));
   });
+});
+
+describe("the first picture and the link preview", () => {
+  test("the replay tool's frame of web/first_frame.replay as WebP, 613 × 360, within its budget, " +
+       "the same bytes when made again", () => {
+    const picture = readFileSync(join(kWebDir, kFirstFrame));
+    assert.ok(picture.length <= kFirstFrameBudget, `${picture.length} bytes`);
+    // RIFF....WEBPVP8 , and the lossy frame's size (14 bits each) after its start code.
+    assert.equal(picture.toString("latin1", 0, 4), "RIFF");
+    assert.equal(picture.toString("latin1", 8, 16), "WEBPVP8 ");
+    assert.deepEqual([picture.readUInt16LE(26) & 0x3fff, picture.readUInt16LE(28) & 0x3fff], [613, 360]);
+    const again = join(scratch, "first-frame-again.webp");
+    execFileSync("cmake", [`-DREPLAY=${kReplay}`, "-DRUNNER=node|--no-experimental-fetch",
+                           `-DSCRIPT=${join(kRepo, "web/first_frame.replay")}`, "-DCWEBP=cwebp",
+                           `-DWORK=${join(scratch, "first-frame")}`, `-DOUTPUT=${again}`,
+                           "-P", join(kRepo, "cmake/first_frame.cmake")]);
+    assert.ok(readFileSync(again).equals(picture), "made again, the picture differs");
+  });
+
+  // The head's link preview tags, name (or property) to content.
+  const previewOf = (html) => Object.fromEntries([...html.matchAll(
+    /<meta (?:property|name)="((?:og|twitter):[a-z:]+)" content="([^"]*)">/g)].map((m) => [m[1], m[2]]));
+  const kAlways = ["og:description", "og:title", "og:type", "twitter:card"];
+  test("the folder's preview: title, description and card, and no address", () => {
+    const preview = previewOf(readFileSync(join(kWebDir, "index.html"), "utf8"));
+    assert.deepEqual(Object.keys(preview).sort(), kAlways);
+    assert.equal(preview["og:title"], "Kvondáci");
+    assert.equal(preview["twitter:card"], "summary_large_image");
+    assert.ok(preview["og:description"].length > 20);
+  });
+
+  const page = (siteUrl) => {
+    const out = join(scratch, "index-preview.html");
+    execFileSync("cmake", [`-DSOURCE=${join(kRepo, "web/index.html")}`, `-DOUTPUT=${out}`,
+                           `-DSITE_URL=${siteUrl}`, `-DPICTURE=${kFirstFrame}`, "-P",
+                           join(kRepo, "cmake/page_index.cmake")]);
+    return readFileSync(out, "utf8");
+  };
+  for (const siteUrl of ["https://example.org/games/kvondaci/", "https://example.org/games/kvondaci"]) {
+    test(`published at ${siteUrl}: the preview's addresses are absolute, the rest as it was`, () => {
+      const html = page(siteUrl);
+      const preview = previewOf(html);
+      const picture = `https://example.org/games/kvondaci/${kFirstFrame}`;
+      assert.deepEqual(preview, {
+        ...previewOf(readFileSync(join(kWebDir, "index.html"), "utf8")),
+        "og:url": "https://example.org/games/kvondaci/", "og:image": picture,
+        "og:image:type": "image/webp", "og:image:width": "613", "og:image:height": "360",
+        "twitter:image": picture });
+      // Only the preview differs from the folder's page.
+      const withoutPreview = (text) => text.replace(/<meta (property|name)="(og|twitter):[^\n]*\n/g, "");
+      assert.equal(withoutPreview(html), withoutPreview(readFileSync(join(kWebDir, "index.html"), "utf8")));
+    });
+  }
 });
 
 describe("published at a sub-path", () => {
@@ -359,6 +419,88 @@ describe("published at a sub-path", () => {
       await game.waitForFunction(() => document.hasFocus());
       assert.ok(!(await stopped()), "the clock did not come back");
       assert.deepEqual(page.problems, []);
+    } finally {
+      await context.close();
+      await site.stop();
+    }
+  });
+});
+
+describe("a file the worker's cache has lost", () => {
+  // In the page: our cache without one of its files, as after an eviction.
+  const forget = (name) => (async () => {
+    const [cacheName] = (await caches.keys()).filter((n) => n.startsWith("kvondaci "));
+    return (await caches.open(cacheName)).delete(new URL(name, location.href).href);
+  })();
+  // A second visit: the page under the worker of its build.
+  async function controlledPage(context, site, dir) {
+    const page = watchProblems(await context.newPage());
+    await page.goto(site.url);
+    await waitForCache(page, dir);
+    await page.reload();
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    return page;
+  }
+
+  for (const locale of ["cs-CZ", "en-US"]) {
+    test(`${locale}: never fetched into the running page, which says it must be reloaded; ` +
+         "the reload has the build whole again", async () => {
+      const site = await serve({ dirs: [kWebDir], prefix: kPrefix });
+      const context = await browser.newContext({ locale });
+      try {
+        const page = await controlledPage(context, site, kWebDir);
+        await startPublished(page);
+        assert.ok(await page.evaluate(forget, "kvondaci.wasm"));
+        const asked = site.requests.length;
+        // The page asks for it again (as it would for the next program, say).
+        const answer = await page.evaluate(() =>
+          fetch("kvondaci.wasm").then((r) => `HTTP ${r.status}`, () => "refused"));
+        assert.equal(answer, "refused");
+        assert.deepEqual(site.requests.slice(asked), [], "the network was asked");
+        // In the page's language, the one its <html lang> declares.
+        const language = (await page.evaluate(() => document.documentElement.lang)).split("-")[0];
+        const reload = kStrings[language].reload;
+        await page.waitForFunction((text) => document.getElementById("errors").innerText.includes(text),
+                                   reload, { timeout: 5000 });
+        assert.equal(await page.locator("#overlay-text").innerText(), reload);
+        // The running game goes on: it has all it needs.
+        assert.ok(await canvasMoves(page), "the game stopped");
+        // The refused fetch is all that went wrong.
+        page.problems = page.problems.filter((p) => !/net::ERR_FAILED/.test(p));
+        assert.deepEqual(page.problems, []);
+        await page.reload();
+        await startPublished(page);
+        assert.ok(await canvasMoves(page), "no game after the reload");
+        assertCache(await page.evaluate(cachedFiles), kWebDir);
+      } finally {
+        await context.close();
+        await site.stop();
+      }
+    });
+  }
+
+  test("another build on the server by then: the reload brings that one whole, nothing mixed",
+       async () => {
+    const first = markedBuild("lost-first");
+    const second = markedBuild("lost-second");
+    const site = await serve({ dirs: [first], prefix: kPrefix });
+    const context = await browser.newContext();
+    try {
+      const page = await controlledPage(context, site, first);
+      const marks = () => page.evaluate(() => [window.pageBuild, window.programBuild]);
+      assert.deepEqual(await marks(), ["lost-first", "lost-first"]);
+      assert.ok(await page.evaluate(forget, "kvondaci.js"));
+      site.dirs = [second];
+      await page.reload();
+      await page.waitForFunction(() => window.programBuild !== undefined);
+      assert.deepEqual(await marks(), ["lost-second", "lost-second"]);
+      // Its own worker takes over, with the second build whole in its cache.
+      await waitForCache(page, second);
+      await page.waitForFunction(() => window.programBuild !== undefined);
+      assert.deepEqual(await marks(), ["lost-second", "lost-second"]);
+      assertCache(await page.evaluate(cachedFiles), second);
+      await startPublished(page);
+      assert.ok(await canvasMoves(page), "the second build does not play");
     } finally {
       await context.close();
       await site.stop();

@@ -1,0 +1,34 @@
+# The page's index.html, run as a script (cmake -P) at build time: SOURCE with its line
+# "<!-- @LINK-PREVIEW-ADDRESSES@ -->" replaced by the link preview's absolute addresses under
+# SITE_URL (the picture PICTURE and the page itself), or removed when SITE_URL is empty.
+#
+#   -DSOURCE=web/index.html -DOUTPUT=file -DSITE_URL=https://... -DPICTURE=first-frame.webp
+
+set(kMark "<!-- @LINK-PREVIEW-ADDRESSES@ -->\n")
+# The picture's own size: the scene's.
+set(kPictureWidth 613)
+set(kPictureHeight 360)
+
+file(READ "${SOURCE}" page)
+string(FIND "${page}" "${kMark}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "${SOURCE} lacks the line ${kMark}")
+endif()
+set(addresses "")
+if(SITE_URL)
+  # One folder: the page's address ends with a slash, the picture lies in it.
+  set(site "${SITE_URL}")
+  if(NOT site MATCHES "/$")
+    string(APPEND site "/")
+  endif()
+  string(CONCAT addresses
+    "<meta property=\"og:url\" content=\"${site}\">\n"
+    "<meta property=\"og:image\" content=\"${site}${PICTURE}\">\n"
+    "<meta property=\"og:image:type\" content=\"image/webp\">\n"
+    "<meta property=\"og:image:width\" content=\"${kPictureWidth}\">\n"
+    "<meta property=\"og:image:height\" content=\"${kPictureHeight}\">\n"
+    "<meta name=\"twitter:image\" content=\"${site}${PICTURE}\">\n")
+endif()
+string(REPLACE "${kMark}" "${addresses}" page "${page}")
+file(WRITE "${OUTPUT}.part" "${page}")
+file(RENAME "${OUTPUT}.part" "${OUTPUT}")
