@@ -5,7 +5,7 @@
 //   KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR   build-web/web and build-web/test-web
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { launch, serve } from "./browser.mjs";
+import { launch, listenToHeld, serve } from "./browser.mjs";
 
 const kWebDir = process.env.KVONDACI_WEB_DIR;
 const kFrameMs = 40;
@@ -21,21 +21,6 @@ after(async () => {
   await browser?.close();
   await server?.stop();
 });
-
-// In the page: notes the loudest sample of every buffer the held program's sound device hands
-// to the browser.
-function listenToHeld() {
-  const node = window.kvondaci.held.SDL2.audio.scriptProcessorNode;
-  const mix = node.onaudioprocess;
-  window.heard = [];
-  node.onaudioprocess = (e) => {
-    mix(e);
-    const samples = e.outputBuffer.getChannelData(0);
-    let peak = 0;
-    for (let i = 0; i < samples.length; ++i) peak = Math.max(peak, Math.abs(samples[i]));
-    window.heard.push({ at: performance.now(), peak });
-  };
-}
 
 async function waitHeld(page) {
   await page.waitForFunction(() => window.kvondaci && window.kvondaci.held !== null, null,
