@@ -3,6 +3,9 @@
 # Included from the top CMakeLists.txt before the targets are made; the settings of single
 # targets are applied once all of them exist.
 
+# The header that holds the scene's size, which the page takes from there (web/scene.js.in).
+set(KVONDACI_SCENE_HEADER "${PROJECT_SOURCE_DIR}/media/surface.h")
+
 # The game's errors are C++ exceptions, caught by the application's handler.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
@@ -18,8 +21,7 @@ set(KVONDACI_NODE_LINK_OPTIONS
   -sENVIRONMENT=node)
 
 # The page's programs: a factory (one instance per game session, made ready by the page before
-# the gesture that lets its clock run), the page's hooks called from the loop, and the state read
-# for the page's checks.
+# the gesture that lets its clock run) and the page's hooks called from the loop.
 # autoResumeAudioContext and dynCall are needed by SDL's audio and timers but not pulled in by
 # emcc 3.1.6 on its own. Their names start with "$", which no generator passes through the
 # shell intact, so emcc reads the list from a file.
@@ -27,14 +29,23 @@ set(kvondaci_library_funcs "${CMAKE_BINARY_DIR}/web-library-funcs.json")
 file(WRITE "${kvondaci_library_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(KVONDACI_PAGE_LINK_OPTIONS
   -sMODULARIZE=1 -sEXPORT_NAME=KvondaciProgram -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_kvondaci_state,_kvondaci_release,_kvondaci_show_last
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${kvondaci_library_funcs}")
+set(KVONDACI_PAGE_EXPORTS _main,_kvondaci_release,_kvondaci_show_last,_kvondaci_set_muted)
+# The test programs add the state read by the browser tests (tests/web/state_probe_web.cpp).
+set(KVONDACI_TEST_PAGE_LINK_OPTIONS ${KVONDACI_PAGE_LINK_OPTIONS}
+  -sEXPORTED_FUNCTIONS=${KVONDACI_PAGE_EXPORTS},_kvondaci_state
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
+list(APPEND KVONDACI_PAGE_LINK_OPTIONS -sEXPORTED_FUNCTIONS=${KVONDACI_PAGE_EXPORTS})
 
 # What a player's browser loads, all of it in build-web/web/: the page, the game's program,
 # the manifest and its icons, and the service worker written over the finished folder; the same
-# folder zipped as build-web/kvondaci-web.zip. Test programs go to build-web/test-web/.
-set(KVONDACI_PAGE_SOURCES index.html page.css page.js manifest.webmanifest)
+# folder zipped as build-web/kvondaci-web.zip. The test page and its programs go to
+# build-web/test-web/. The page's modules are every web/*.js but the worker's template, and
+# scene.js, written here with the scene's size.
+file(GLOB KVONDACI_PAGE_MODULES RELATIVE "${PROJECT_SOURCE_DIR}/web" CONFIGURE_DEPENDS
+  "${PROJECT_SOURCE_DIR}/web/*.js")
+list(REMOVE_ITEM KVONDACI_PAGE_MODULES sw.js)
+set(KVONDACI_PAGE_SOURCES index.html page.css manifest.webmanifest ${KVONDACI_PAGE_MODULES})
 set(KVONDACI_PAGE_ICONS kvondaci-192.png kvondaci-512.png kvondaci-maskable-512.png)
 
 # Every target of `dir` and the directories below it.
@@ -75,17 +86,54 @@ function(kvondaci_web_targets)
     DIRECTORY "${PROJECT_SOURCE_DIR}/window" PROPERTIES COMPILE_OPTIONS -msimd128)
 
   set(page_dir "${PROJECT_BINARY_DIR}/web")
+  set(test_dir "${PROJECT_BINARY_DIR}/test-web")
   target_link_options(kvondaci PRIVATE ${KVONDACI_PAGE_LINK_OPTIONS})
   set_target_properties(kvondaci PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${page_dir}")
-  # The real program with the shot's sound missing, for the page's error box in the browser test;
-  # the test serves test-web/ beside web/.
-  add_executable(kvondaci-faulty "${PROJECT_SOURCE_DIR}/tests/web/faulty_main_web.cpp")
-  target_link_libraries(kvondaci-faulty PRIVATE kvondaci_window)
-  target_link_options(kvondaci-faulty PRIVATE ${KVONDACI_PAGE_LINK_OPTIONS})
-  set_target_properties(kvondaci-faulty PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/test-web")
+  # The test page's programs, each with the state the browser tests read: the game's own
+  # program, under its own name so that the page's preloads serve it, and the real program with
+  # the shot's sound missing, for the page's error box. The tests serve test-web/ over web/.
+  add_executable(kvondaci-test "${PROJECT_SOURCE_DIR}/window/web/main_web.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/web/state_probe_web.cpp")
+  add_executable(kvondaci-faulty "${PROJECT_SOURCE_DIR}/tests/web/faulty_main_web.cpp"
+    "${PROJECT_SOURCE_DIR}/tests/web/state_probe_web.cpp")
+  foreach(test_program kvondaci-test kvondaci-faulty)
+    target_link_libraries(${test_program} PRIVATE kvondaci_window)
+    target_link_options(${test_program} PRIVATE ${KVONDACI_TEST_PAGE_LINK_OPTIONS})
+    set_target_properties(${test_program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${test_dir}")
+  endforeach()
+  set_target_properties(kvondaci-test PROPERTIES OUTPUT_NAME kvondaci)
   # A stale copy from a build before test programs had their own folder is not published.
   file(REMOVE "${page_dir}/kvondaci-faulty.js" "${page_dir}/kvondaci-faulty.wasm")
+
+  # The test page: index.html running tests/web/test_page.js (the page with the tests' probe)
+  # instead of page.js; the page's other files come from web/.
+  add_custom_command(OUTPUT "${test_dir}/index.html" "${test_dir}/test_page.js"
+    COMMAND ${CMAKE_COMMAND} "-DFROM=${PROJECT_SOURCE_DIR}/web/index.html"
+            "-DTO=${test_dir}/index.html" -P "${PROJECT_SOURCE_DIR}/cmake/test_page.cmake"
+    COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/tests/web/test_page.js"
+            "${test_dir}/test_page.js"
+    DEPENDS "${PROJECT_SOURCE_DIR}/web/index.html" "${PROJECT_SOURCE_DIR}/tests/web/test_page.js"
+            "${PROJECT_SOURCE_DIR}/cmake/test_page.cmake"
+    VERBATIM)
+  add_custom_target(kvondaci-test-page ALL
+    DEPENDS "${test_dir}/index.html" "${test_dir}/test_page.js")
+
+  # The scene's size, from the game's own constant, for the page's fitting and pointer.
+  file(STRINGS "${KVONDACI_SCENE_HEADER}" scene_size
+    REGEX "constexpr int k(Scene|Surface)(Width|Height) = [0-9]+")
+  foreach(axis Width Height)
+    string(REGEX MATCH "k(Scene|Surface)${axis} = ([0-9]+)" found "${scene_size}")
+    if(NOT found)
+      message(FATAL_ERROR "No k(Scene|Surface)${axis} in ${KVONDACI_SCENE_HEADER}")
+    endif()
+    string(TOUPPER "${axis}" upper)
+    set(KVONDACI_SCENE_${upper} "${CMAKE_MATCH_2}")
+  endforeach()
+  file(RELATIVE_PATH KVONDACI_SCENE_HEADER_NAME "${PROJECT_SOURCE_DIR}" "${KVONDACI_SCENE_HEADER}")
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${KVONDACI_SCENE_HEADER}" "${PROJECT_SOURCE_DIR}/web/scene.js.in")
+
+  configure_file("${PROJECT_SOURCE_DIR}/web/scene.js.in" "${page_dir}/scene.js" @ONLY)
 
   set(page_copies)
   foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS)
@@ -106,7 +154,8 @@ function(kvondaci_web_targets)
   find_program(KVONDACI_GZIP gzip REQUIRED)
   find_program(KVONDACI_BROTLI brotli REQUIRED)
   set(compressed)
-  foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS ITEMS kvondaci.js kvondaci.wasm)
+  foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS ITEMS scene.js kvondaci.js
+          kvondaci.wasm)
     set(path "${page_dir}/${file}")
     # The link makes the .wasm beside the .js without naming it: the program is the dependency.
     set(made_by "${path}")

@@ -2,7 +2,7 @@
 # The game in the browser: installs what the web build needs, builds the libraries for
 # Emscripten (cached outside the checkout by scripts/cross_deps.sh) and the game into build-web/:
 # the page build-web/web/index.html with everything a player's browser loads (the folder to
-# publish; build-web/kvondaci-web.zip holds the same files), the test programs in
+# publish; build-web/kvondaci-web.zip holds the same files), the test page and its programs in
 # build-web/test-web/, and the replay tool for node, build-web/tools/kvondaci-replay.js.
 #
 #   scripts/web.sh            build

@@ -6,11 +6,13 @@ folder, and the same folder as a zip for static game hosts.
 
 TEMPLATE is web/sw.js; WEB_DIR/sw.js is written from it with every file of WEB_DIR (but sw.js)
 and its SHA-256, and a build name derived from them all, so that any change of any file gives a
-new service worker and a new cache. ZIP, when given, gets every file of WEB_DIR, index.html at
+new service worker and a new cache; sw.js.gz and sw.js.br beside it, as for every other file.
+ZIP, when given, gets every file of WEB_DIR, index.html at
 its root, with fixed dates and modes: the same folder gives the same bytes.
 """
 import hashlib
 import json
+import subprocess
 import sys
 import zipfile
 from pathlib import Path
@@ -19,6 +21,8 @@ WORKER = "sw.js"
 # Precompressed copies beside a file: servers hand them out for the file's own address, so a
 # browser never asks for them by name and the cache does not hold them twice.
 PRECOMPRESSED = (".gz", ".br")
+# The same tools and settings as the build's other precompressed files (cmake/web.cmake).
+COMPRESSORS = {".gz": ["gzip", "-9", "-n", "-c"], ".br": ["brotli", "-q", "11", "-c"]}
 # 1980-01-01, the earliest date a zip can hold: no build time in the archive.
 ZIP_DATE = (1980, 1, 1, 0, 0, 0)
 ZIP_MODE = 0o100644 << 16
@@ -39,7 +43,8 @@ def write_worker(template, web_dir):
     text = template.read_text(encoding="utf-8")
     if BUILD_MARK not in text or FILES_MARK not in text:
         fail(f"{template} lacks {BUILD_MARK} or {FILES_MARK}")
-    names = [n for n in page_files(web_dir) if n != WORKER]
+    worker_files = {WORKER} | {WORKER + s for s in PRECOMPRESSED}
+    names = [n for n in page_files(web_dir) if n not in worker_files]
     if "index.html" not in names:
         fail(f"no index.html in {web_dir}")
     digests = {n: hashlib.sha256((web_dir / n).read_bytes()).hexdigest() for n in names}
@@ -49,6 +54,13 @@ def write_worker(template, web_dir):
     files = json.dumps(cached, indent=2, sort_keys=True)
     text = text.replace(BUILD_MARK, json.dumps(build)).replace(FILES_MARK, files)
     (web_dir / WORKER).write_text(text, encoding="utf-8")
+    for suffix, command in COMPRESSORS.items():
+        try:
+            packed = subprocess.run(command + [str(web_dir / WORKER)], check=True,
+                                    capture_output=True).stdout
+        except (OSError, subprocess.CalledProcessError) as e:
+            fail(f"{command[0]} could not compress {WORKER}: {e}")
+        (web_dir / (WORKER + suffix)).write_bytes(packed)
     return build
 
 

@@ -290,10 +290,12 @@ void Application::OnWindowEvent(const SDL_WindowEvent& event) {
   case SDL_WINDOWEVENT_FOCUS_GAINED:
     // The time away is neither lag nor made up: the next tick comes one interval from now.
     if (settings.Enabled && !timer_->Running() && !clockHeld_) timer_->Start();
-    parts_.Sound->SetHeard(true);
+    focused_ = true;
+    parts_.Sound->SetHeard(!muted_);
     break;
   case SDL_WINDOWEVENT_FOCUS_LOST:
     if (settings.ActiveOnly) timer_->Stop();
+    focused_ = false;
     parts_.Sound->SetHeard(false);
     break;
   case SDL_WINDOWEVENT_EXPOSED:
@@ -322,6 +324,11 @@ void Application::ReleaseClock(std::uint64_t sinceMs) {
   clockHeld_ = false;
   parts_.Sound->SetPaused(false);
   if (game_->DrawTimer().Enabled && !timer_->Running()) timer_->Start(sinceMs);
+}
+
+void Application::SetMuted(bool muted) {
+  muted_ = muted;
+  if (parts_.Sound) parts_.Sound->SetHeard(focused_ && !muted_);
 }
 
 void Application::OnMouseDown(const SDL_MouseButtonEvent& event) {

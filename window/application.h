@@ -47,6 +47,9 @@ class Application {
   // most one interval back). The page holds a program made ready before that gesture.
   void HoldClock();
   void ReleaseClock(std::uint64_t sinceMs);
+  // Muted, the sound is unheard as without the focus, and the clock runs on: what plays
+  // meanwhile plays on unheard, and the focus does not bring it back.
+  void SetMuted(bool muted);
 
  private:
   // The start-up steps, in their order.
@@ -88,6 +91,8 @@ class Application {
   SDL_Point position_;
   bool shown_ = false;
   bool clockHeld_ = false;
+  bool focused_ = true;
+  bool muted_ = false;
   StartupTrace trace_;
 };
 

@@ -1,6 +1,6 @@
 // What the page's browser tests share: a server for the build's folders (and for this folder's
-// test pages at /tests/), Chromium, the page's own view of the game (window.kvondaci), and the
-// main thread's load read through CDP.
+// test pages at /tests/), Chromium, the test page's probe of the game (window.kvondaci), a look
+// at the published page's canvas, and the main thread's load read through CDP.
 import { createServer } from "node:http";
 import { existsSync, readFileSync, statSync } from "node:fs";
 import { dirname, extname, join, normalize } from "node:path";
@@ -25,7 +25,8 @@ const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", 
 // Serves the first of `dirs` that holds a path, under `prefix` ("/games/kvondaci/"); `extra`
 // maps further paths to bodies (a page that frames the game, say). The folders can be swapped
 // while it runs (a new build), and stop() cuts every connection, as a network that went away.
-export function serve({ dirs = [kWebDir, kTestWebDir], prefix = "/", extra = {} } = {}) {
+// By default the test page and its programs (test-web/) over the published folder (web/).
+export function serve({ dirs = [kTestWebDir, kWebDir], prefix = "/", extra = {} } = {}) {
   const sockets = new Set();
   const site = { dirs, requests: [] };
   const server = createServer((request, response) => {
@@ -94,6 +95,25 @@ export async function startByKey(page) {
   await page.waitForFunction(() => window.kvondaci !== undefined);
   await page.keyboard.press("Space");
   await page.waitForFunction(() => window.kvondaci.instance !== null && window.kvondaci.frames > 0);
+}
+// The published page has no probe: that it plays is seen on its canvas, which shows something
+// else `ms` later.
+export async function startPublished(page) {
+  await page.waitForFunction(() => document.getElementById("overlay")?.hidden === false);
+  await page.keyboard.press("Space");
+  await page.waitForFunction(() => document.getElementById("overlay").hidden);
+}
+export async function canvasMoves(page, ms = 400) {
+  const look = () => page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let h = 0;
+    for (let i = 0; i < data.length; i += 4) h = (h * 31 + data[i] + data[i + 1] + data[i + 2]) | 0;
+    return h;
+  });
+  const before = await look();
+  await page.waitForTimeout(ms);
+  return (await look()) !== before;
 }
 // The clock held (the game sees its window lose the focus) or let run again.
 export const holdClock = (page) => page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));

@@ -3,14 +3,15 @@
 // and the page's error box. Run by scripts/web.sh --test (node --test).
 //
 //   KVONDACI_WEB_DIR      build-web/web (the page and its program)
-//   KVONDACI_TEST_WEB_DIR build-web/test-web (the test programs, served beside the page)
+//   KVONDACI_TEST_WEB_DIR build-web/test-web (the test page and its programs, served over web/)
 //   KVONDACI_NODE_REPLAY  build-web/tools/kvondaci-replay.js
 //   KVONDACI_FIGURES      optional file that receives the measured figures as JSON
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
-import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
+         writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
 import { chromium } from "playwright-core";
@@ -39,7 +40,7 @@ assert.ok(kWebDir && kTestWebDir && kNodeReplay,
           "set KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR and KVONDACI_NODE_REPLAY");
 const figures = {};
 
-// --- The page's server: the build's web directory, and the test programs beside it, on
+// --- The page's server: the test page and its programs over the build's web directory, on
 // 127.0.0.1. ---------------------------------------------------------------------------------------
 const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
                  ".wasm": "application/wasm" };
@@ -47,7 +48,7 @@ function serve() {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     const name = path === "/" ? "index.html" : path;
-    const file = [kWebDir, kTestWebDir].map((dir) => join(dir, name)).find((f) => existsSync(f));
+    const file = [kTestWebDir, kWebDir].map((dir) => join(dir, name)).find((f) => existsSync(f));
     try {
       const body = readFileSync(file);
       response.writeHead(200, { "content-type": kTypes[extname(file)] || "application/octet-stream" });
@@ -94,7 +95,8 @@ function pageSurfaceHashes() {
 }
 
 async function openPage(browser, { viewport = kViewports[1], ratio = 1, hasTouch = false, program } = {}) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: ratio, hasTouch });
+  const context = await browser.newContext({ viewport, deviceScaleFactor: ratio, hasTouch,
+                                            locale: "cs-CZ" });
   const page = await context.newPage();
   const problems = [];
   page.on("console", (m) => { if (m.type() === "error") problems.push(`console: ${m.text()}`); });
@@ -421,7 +423,8 @@ describe("focus, end and errors", () => {
 });
 
 test("download size", () => {
-  const files = ["index.html", "page.css", "page.js", "kvondaci.js", "kvondaci.wasm"];
+  const files = ["index.html", "page.css", "kvondaci.js", "kvondaci.wasm",
+                 ...readdirSync(kWebDir).filter((f) => f.endsWith(".js") && f !== "sw.js")];
   figures.downloadBytes = files.reduce((sum, f) => sum + statSync(join(kWebDir, f)).size, 0);
   assert.ok(figures.downloadBytes > 0);
 });

@@ -4,12 +4,13 @@
 // start. Printed as figures; only the load's ratio is asserted, loosely. Run by
 // scripts/web.sh --test.
 //
-//   KVONDACI_WEB_DIR         build-web/web
+//   KVONDACI_WEB_DIR         build-web/web (measured through the test page, build-web/test-web,
+//                            which runs the same page and program with the tests' probe)
 //   KVONDACI_COST_SECONDS    the window of play measured per round (default 5)
 //   KVONDACI_COST_FIGURES    optional file that receives the figures as JSON
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
 import { launch, mainThreadLoad, serve } from "./browser.mjs";
@@ -21,13 +22,16 @@ const kWarmUpMs = 1000;
 const kMaxLoadRatio = 2;
 // A 1280 × 800 window at a device pixel ratio of 1: both pages at whole scale 2.
 const kViewport = { width: 1280, height: 800 };
-const kStartFiles = ["index.html", "page.css", "page.js", "kvondaci.js", "kvondaci.wasm"];
 assert.ok(kWebDir, "set KVONDACI_WEB_DIR");
+// What one start loads: the page, its modules, the program.
+const kStartFiles = ["index.html", "page.css", "kvondaci.js", "kvondaci.wasm",
+                     ...readdirSync(kWebDir).filter((f) => f.endsWith(".js") && f !== "sw.js" &&
+                                                          f !== "kvondaci.js")];
 
 const figures = {};
 let server, baseUrl, browser;
 before(async () => {
-  server = await serve({ dirs: [kWebDir] });
+  server = await serve();
   baseUrl = server.origin;
   browser = await launch();
 });

@@ -2,8 +2,9 @@
 // another page's frame, installable, playing offline after one visit, and a new build taking the
 // cache over as a whole. Run by scripts/web.sh --test (node --test).
 //
-//   KVONDACI_WEB_DIR   build-web/web, the folder a player's browser loads
-//   KVONDACI_WEB_ZIP   build-web/kvondaci-web.zip
+//   KVONDACI_WEB_DIR        build-web/web, the folder a player's browser loads
+//   KVONDACI_TEST_WEB_DIR   build-web/test-web, the test page and its programs
+//   KVONDACI_WEB_ZIP        build-web/kvondaci-web.zip
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -12,8 +13,8 @@ import { appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync,
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { frames, kWebDir, launch, launchPersistent, serve, startByKey, state, waitFrames,
-         watchProblems } from "./browser.mjs";
+import { canvasMoves, frames, kTestWebDir, kWebDir, launch, launchPersistent, serve,
+         startPublished, watchProblems } from "./browser.mjs";
 
 const kZip = process.env.KVONDACI_WEB_ZIP;
 const kPublish = join(dirname(fileURLToPath(import.meta.url)), "../../web/publish.py");
@@ -155,6 +156,22 @@ describe("the folder and the zip", () => {
     }
   });
 
+  test("the tests' hooks are in test-web/ only: the faulty program, the state, the probe", () => {
+    // Each as the published folder would carry it: a name in the page's code, an export of the
+    // program's module, the probe's fields.
+    const hooks = ["kvondaci-faulty", "kvondaci_state", "captureFrames", "firstFrameAt",
+                   "frameTimes", "test_page"];
+    const holding = (dir, files) => Object.fromEntries(hooks.map((hook) =>
+      [hook, files.filter((f) => readFileSync(join(dir, f)).includes(hook))]));
+    const published = holding(kWebDir, pageFiles(kWebDir));
+    assert.deepEqual(Object.entries(published).filter(([, files]) => files.length), [],
+                     "a test's hook is published");
+    // And the test page has each, so the look above looks for what is there to find.
+    const test = holding(kTestWebDir, pageFiles(kTestWebDir));
+    assert.deepEqual(Object.entries(test).filter(([, files]) => !files.length).map(([h]) => h), []);
+    assert.ok(test.kvondaci_state.includes("kvondaci.js"), "the test program lacks the state");
+  });
+
   test("the zip: the folder's files, index.html at its root, the same bytes from the same folder",
        () => {
     const entries = zipEntries(kZip);
@@ -213,9 +230,8 @@ describe("published at a sub-path", () => {
       assertCache(await page.evaluate(cachedFiles), kWebDir);
       await site.stop();
       await page.reload();
-      await startByKey(page);
-      await waitFrames(page, 5);
-      assert.equal((await state(page)).TimeLeft < 1000, true);
+      await startPublished(page);
+      assert.ok(await canvasMoves(page), "no frames offline");
     } finally {
       await context.close();
       await site.stop();
@@ -244,8 +260,8 @@ describe("published at a sub-path", () => {
       await page.waitForFunction(() => window.pageBuild === "second", null, { timeout: 20000 });
       assert.deepEqual(await marks(), ["second", "second"]);
       assertCache(await page.evaluate(cachedFiles), second);
-      await startByKey(page);
-      await waitFrames(page, 3);
+      await startPublished(page);
+      assert.ok(await canvasMoves(page), "the second build does not play");
       // Half uploaded: the worker does not install, the second build stays whole.
       site.dirs = [third];
       await page.reload();
@@ -281,7 +297,9 @@ describe("published at a sub-path", () => {
     const host = `<!doctype html><title>Hry</title><link rel="icon" href="data:,">
       <button id="elsewhere">Jinde</button>
       <iframe id="game" src="${kPrefix}" width="700" height="420" allow="fullscreen"></iframe>`;
-    const site = await serve({ dirs: [kWebDir], prefix: kPrefix, extra: { "/host/": host } });
+    // The test page, for its probe: the frame's focus is the page's, whichever program it runs.
+    const site = await serve({ dirs: [kTestWebDir, kWebDir], prefix: kPrefix,
+                               extra: { "/host/": host } });
     const context = await browser.newContext({ viewport: { width: 900, height: 600 } });
     try {
       const page = await context.newPage();

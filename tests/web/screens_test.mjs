@@ -27,7 +27,6 @@ const kShots = [["desktop", 1.25, "laptop-125.png"], ["desktop", 1.5, "laptop-15
                 ["phone upright", 2.625, "phone-upright.png"]];
 const kShotAim = [420, 100];
 const kSmoothBelow = 0.75;
-const kButtonCorner = 40;  // the fullscreen button's corner, CSS pixels
 const kHoleSize = 7;
 
 // --- The size rule, as a player would state it. ------------------------------------------------
@@ -44,16 +43,20 @@ function ruleBox(area, ratio) {
   return { smooth, scale: smooth ? null : s, width: w, height: h,
            centreX: area.left * ratio + width / 2, centreY: area.top * ratio + height / 2 };
 }
-// The viewport, or where the box would reach into the fullscreen button's corner, the larger box
-// beside or below it.
-function expectedBox(viewport, ratio, button) {
+// The viewport, or where the box would reach into the corner the page's buttons take (CSS
+// pixels from their far edges to the viewport's, null without a button), the larger box beside
+// or below it.
+function expectedBox(viewport, ratio, buttons) {
   const whole = { left: 0, top: 0, width: viewport.width, height: viewport.height };
   const box = ruleBox(whole, ratio);
-  const leftOfCorner = (box.centreX + box.width / 2) / ratio <= viewport.width - kButtonCorner;
-  const belowCorner = (box.centreY - box.height / 2) / ratio >= kButtonCorner;
-  if (!button || leftOfCorner || belowCorner) return box;
-  const beside = ruleBox({ ...whole, width: viewport.width - kButtonCorner }, ratio);
-  const below = ruleBox({ ...whole, top: kButtonCorner, height: viewport.height - kButtonCorner },
+  if (buttons.length === 0) return box;
+  const corner = { width: viewport.width - Math.min(...buttons.map((b) => b.left)),
+                   height: Math.max(...buttons.map((b) => b.bottom)) };
+  const leftOfCorner = (box.centreX + box.width / 2) / ratio <= viewport.width - corner.width;
+  const belowCorner = (box.centreY - box.height / 2) / ratio >= corner.height;
+  if (leftOfCorner || belowCorner) return box;
+  const beside = ruleBox({ ...whole, width: viewport.width - corner.width }, ratio);
+  const below = ruleBox({ ...whole, top: corner.height, height: viewport.height - corner.height },
                         ratio);
   return below.width > beside.width ? below : beside;
 }
@@ -179,15 +182,15 @@ describe("every screen: size rule, scene filling its box, pointer and shots exac
           const k = window.kvondaci;
           const canvas = document.getElementById("canvas");
           const rect = canvas.getBoundingClientRect();
-          const button = document.getElementById("fullscreen");
+          const buttons = [...document.querySelectorAll("#controls button")].filter((b) => !b.hidden);
           return { box: k.box, smooth: k.smooth, scale: k.scale, backing: [canvas.width, canvas.height],
                    rect: [rect.left, rect.top, rect.width, rect.height],
                    rendering: getComputedStyle(canvas).imageRendering,
-                   button: button.hidden ? null : button.getBoundingClientRect().toJSON() };
+                   buttons: buttons.map((b) => b.getBoundingClientRect().toJSON()) };
         });
         const { box } = geometry;
         // The size rule.
-        const expected = expectedBox(device, ratio, geometry.button !== null);
+        const expected = expectedBox(device, ratio, geometry.buttons);
         assert.equal(geometry.smooth, expected.smooth, "smooth");
         assert.deepEqual([box.width, box.height], [expected.width, expected.height], "box size");
         if (!expected.smooth) assert.equal(geometry.scale, expected.scale, "whole scale");
@@ -217,11 +220,10 @@ describe("every screen: size rule, scene filling its box, pointer and shots exac
         }
         assert.ok(box.left >= 0 && box.top >= 0 && box.left + box.width <= device.width * ratio + 1e-9 &&
                   box.top + box.height <= device.height * ratio + 1e-9, "box off the viewport");
-        if (geometry.button) {
-          const b = geometry.button;
+        for (const b of geometry.buttons) {
           const apart = b.left * ratio >= box.left + box.width || b.bottom * ratio <= box.top ||
                         b.right * ratio <= box.left || b.top * ratio >= box.top + box.height;
-          assert.ok(apart, "the fullscreen button covers the scene");
+          assert.ok(apart, "a button covers the scene");
         }
 
         // The pointer: device pixels at a block's first and last device pixel and within one,

@@ -2,7 +2,7 @@
 // and its sounds standing at their start, let go by the click; "play again" readied the same
 // way. Run by scripts/web.sh --test.
 //
-//   KVONDACI_WEB_DIR   build-web/web
+//   KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR   build-web/web and build-web/test-web
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { launch, serve } from "./browser.mjs";
@@ -13,7 +13,7 @@ assert.ok(kWebDir, "set KVONDACI_WEB_DIR");
 
 let server, baseUrl, browser;
 before(async () => {
-  server = await serve({ dirs: [kWebDir] });
+  server = await serve();
   baseUrl = server.origin;
   browser = await launch();
 });

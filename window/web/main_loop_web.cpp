@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <emscripten.h>
-#include <string>
 #include <utility>
 
 namespace kvondaci {
@@ -57,6 +56,8 @@ void Pass() {
 
 }  // namespace
 
+const Application* RunningProgram() { return program.get(); }
+
 int RunInBrowser(std::unique_ptr<Application> application) {
   if (!application->StartUp()) {
     TellPageEnd();
@@ -87,28 +88,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kvondaci_release(double sinceMs) {
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
 }
 
-// The page reads the game's state for its own checks (score, time, cursor, shot marks, walkers'
-// hit rectangles) as JSON, valid until the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* kvondaci_state() {
-  static std::string json;
-  if (!kvondaci::program) return "null";
-  const kvondaci::TGameState& s = kvondaci::program->State();
-  json = "{\"Score\":" + std::to_string(s.Score) + ",\"TimeLeft\":" + std::to_string(s.TimeLeft) +
-         ",\"IsGameOver\":" + (s.IsGameOver ? "true" : "false") +
-         ",\"CursorX\":" + std::to_string(s.CursorX) + ",\"CursorY\":" + std::to_string(s.CursorY) +
-         ",\"HoleIndex\":" + std::to_string(s.HoleIndex) + ",\"Holes\":[";
-  for (std::size_t k = 0; k < s.Holes.size(); ++k) {
-    json += (k == 0 ? "[" : ",[") + std::to_string(s.Holes[k].X) + "," +
-            std::to_string(s.Holes[k].Y) + "]";
-  }
-  json += "],\"Walkers\":[";
-  for (int i = 1; i <= kvondaci::kSlotCount; ++i) {
-    const kvondaci::TWalker& w = s.Walkers[i];
-    const kvondaci::TRect& r = w.HitRect;
-    json += (i == 1 ? "{\"HitRect\":[" : ",{\"HitRect\":[") + std::to_string(r.Left) + "," +
-            std::to_string(r.Top) + "," + std::to_string(r.Right) + "," + std::to_string(r.Bottom) +
-            "],\"Dead\":" + (kvondaci::IsDead(w) ? "true" : "false") + "}";
-  }
-  json += "]}";
-  return json.c_str();
+// The page's sound switch: muted, the game goes on unheard (see Application::SetMuted).
+extern "C" EMSCRIPTEN_KEEPALIVE void kvondaci_set_muted(int muted) {
+  if (kvondaci::program) kvondaci::program->SetMuted(muted != 0);
 }

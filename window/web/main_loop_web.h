@@ -15,4 +15,7 @@ namespace kvondaci {
 // still on the canvas).
 int RunInBrowser(std::unique_ptr<Application> application);
 
+// The program started by RunInBrowser, from its start-up until it ends; null before and after.
+const Application* RunningProgram();
+
 }  // namespace kvondaci
