@@ -9,10 +9,10 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { kSceneHeight, kSceneWidth, kWebDir, serve } from "./browser.mjs";
 import { kEngines } from "./engines.mjs";
+import { kStrings } from "../../web/strings.js";
 
 const kViewport = { width: 800, height: 500 };
 const kLargeViewport = { width: 1300, height: 800 };
-const kStartText = "Klikněte pro hru";
 const kFullTime = 1000;
 
 // --- In the page. ---------------------------------------------------------------------------------
@@ -20,6 +20,16 @@ const programReady = () => window.kvondaci !== undefined && window.kvondaci.held
 const running = (n) => window.kvondaci.instance !== null && window.kvondaci.frames >= n;
 const readState = () => window.kvondaci.state();
 const errorsShown = () => Array.from(document.querySelectorAll("#errors .error"), (e) => e.textContent);
+const overlayShown = () => document.getElementById("overlay")?.hidden === false;
+// A hash of what the canvas shows; given an earlier one, whether the game plays since: the
+// overlay gone and the picture another.
+const canvasLook = (earlier) => {
+  const canvas = document.getElementById("canvas");
+  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  let h = 0;
+  for (let i = 0; i < data.length; i += 4) h = (h * 31 + data[i] + data[i + 1] + data[i + 2]) | 0;
+  return earlier === null ? h : document.getElementById("overlay").hidden && h !== earlier;
+};
 const framesPast = (n) => window.kvondaci.frames >= n;
 const holeIndexNot = (n) => window.kvondaci.state().HoleIndex !== n;
 const geometry = () => ({ box: window.kvondaci.box, scale: window.kvondaci.scale,
@@ -29,6 +39,7 @@ const overlayCentre = () => {
   const r = document.getElementById("overlay").getBoundingClientRect();
   return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2),
            text: document.getElementById("overlay-text").textContent,
+           language: document.documentElement.lang,
            hidden: document.getElementById("overlay").hidden };
 };
 // The pixel of the canvas's backing store at scene pixel (x, y) (the backing is the scene's own
@@ -120,7 +131,7 @@ export function engineChecks(engineName) {
     test("the click on the overlay starts the game, and is not a shot", async (t) => {
       const { tab } = await open(t);
       const overlay = await tab.evaluate(overlayCentre);
-      assert.equal(overlay.text, kStartText);
+      assert.equal(overlay.text, kStrings[overlay.language]?.start, `in ${overlay.language}`);
       assert.equal(overlay.hidden, false);
       assert.equal(await tab.evaluate(() => window.kvondaci.instance), null);
       await startByClick(tab);
@@ -212,17 +223,27 @@ export function engineChecks(engineName) {
       await noErrors(tab);
     });
 
+    // The published page alone: the worker caches its files, and it has no probe, so that it
+    // plays is seen on its canvas.
     test("after one visit the worker controls a reload, which plays with the server gone",
          async (t) => {
-      const { tab, site } = await open(t, { serve: { dirs: [kWebDir] } });
+      const site = await serve({ dirs: [kWebDir] });
+      const tab = await engine.open(kViewport);
+      t.after(async () => {
+        await tab.close().catch(() => {});
+        await site.stop();
+      });
+      await tab.goto(site.url);
       const first = await tab.waitFor(workerReady, null, { timeout: 30000, what: "the worker" });
       assert.ok(first.cached > 5, `${first.cached} files cached`);
       await site.stop();
       await tab.reload();
-      await tab.waitFor(programReady, null, { what: "the program, offline" });
+      await tab.waitFor(overlayShown, null, { what: "the start overlay, offline" });
       assert.ok((await tab.evaluate(workerReady)).controlled, "the worker does not control the page");
-      await startByClick(tab);
-      assert.ok((await tab.evaluate(readState)).TimeLeft < kFullTime);
+      const before = await tab.evaluate(canvasLook, null);
+      const overlay = await tab.evaluate(overlayCentre);
+      await tab.click(overlay.x, overlay.y);
+      await tab.waitFor(canvasLook, before, { what: "the game playing offline" });
       await noErrors(tab);
     });
   });
