@@ -21,6 +21,7 @@ const kMiniBrowser = process.env.KVONDACI_MINIBROWSER ||
   "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const kPollMs = 20;
 const kStartMs = 20000;
+const kLoadMs = 30000;
 // Room on the Xvfb screen for a window of the largest viewport at the largest ratio.
 const kScreen = "3000x2000x24";
 
@@ -31,13 +32,13 @@ const call = (fn, arg) => `return (${fn})(${JSON.stringify(arg ?? null)});`;
 
 // What every tab offers on top of its driver's few verbs.
 class Tab {
-  async waitFor(fn, arg, { timeout = 10000, what = String(fn) } = {}) {
+  async waitFor(fn, arg, { timeout = 10000, every = kPollMs, what = String(fn) } = {}) {
     const until = Date.now() + timeout;
     for (;;) {
       const value = await this.evaluate(fn, arg).catch(() => undefined);
       if (value) return value;
       if (Date.now() > until) throw new Error(`timed out after ${timeout} ms waiting for ${what}`);
-      await sleep(kPollMs);
+      await sleep(every);
     }
   }
 }
@@ -64,23 +65,29 @@ class FirefoxTab extends Tab {
   close() { return this.page.close(); }
 }
 
+// A tab of `window` runs in a browser of its own beside the others' (a second tab of one
+// browser would take the first one's focus, and so stop its game's clock).
+const launchFirefox = () => puppeteer.launch({
+  browser: "firefox", executablePath: kFirefox, headless: true, protocol: "webDriverBiDi",
+  // No updates, telemetry or first-run pages reaching out while the tests run.
+  extraPrefsFirefox: { "app.update.enabled": false, "browser.shell.checkDefaultBrowser": false,
+                       "datareporting.policy.dataSubmissionEnabled": false,
+                       "toolkit.telemetry.enabled": false },
+});
+
 class Firefox {
   static async launch() {
     const self = new Firefox();
-    self.browser = await puppeteer.launch({
-      browser: "firefox", executablePath: kFirefox, headless: true, protocol: "webDriverBiDi",
-      // No updates, telemetry or first-run pages reaching out while the tests run.
-      extraPrefsFirefox: { "app.update.enabled": false, "browser.shell.checkDefaultBrowser": false,
-                           "datareporting.policy.dataSubmissionEnabled": false,
-                           "toolkit.telemetry.enabled": false },
-    });
-    self.version = await self.browser.version();
+    self.browsers = new Map([["", launchFirefox()]]);
+    self.version = await (await self.browsers.get("")).version();
     return self;
   }
   get name() { return "firefox"; }
   // Every tab in a context of its own: its own service workers and caches.
-  async open({ width, height, ratio = 1, touch = false }) {
-    const context = await this.browser.createBrowserContext();
+  async open({ width, height, ratio = 1, touch = false, window = "" }) {
+    if (!this.browsers.has(window)) this.browsers.set(window, launchFirefox());
+    const browser = await this.browsers.get(window);
+    const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch,
                              isMobile: false });
@@ -88,7 +95,9 @@ class Firefox {
     tab.close = () => context.close();
     return tab;
   }
-  close() { return this.browser.close(); }
+  async close() {
+    for (const started of this.browsers.values()) await (await started.catch(() => null))?.close();
+  }
 }
 
 // --- WebKit: MiniBrowser through WebKitWebDriver and selenium-webdriver. --------------------------
@@ -167,8 +176,8 @@ class WebKitTab extends Tab {
   close() { return this.driver.get("about:blank"); }
 }
 
-// One MiniBrowser per device pixel ratio (GDK_SCALE is read at its start), each on its own
-// Xvfb so that its window alone has the focus.
+// One MiniBrowser per device pixel ratio (GDK_SCALE is read at its start) and window name, each
+// on its own Xvfb so that its window alone has the focus.
 class WebKit {
   // WebKitGTK has touch events only with a touch device, and Xvfb has none; WebKitWebDriver
   // delivers a touch pointer's actions as the mouse's.
@@ -176,20 +185,30 @@ class WebKit {
   static async launch() {
     const self = new WebKit();
     self.sessions = new Map();
+    self.lastStart = Promise.resolve();
     self.profile = mkdtempSync(join(tmpdir(), "kvondaci-webkit-"));
     return self;
   }
   get name() { return "webkit"; }
-  async session(ratio) {
-    if (!this.sessions.has(ratio)) this.sessions.set(ratio, this.startSession(ratio));
-    return this.sessions.get(ratio);
+  // One start at a time: two WebKitWebDrivers that start their MiniBrowsers at once can each
+  // end up talking to the other's, and both wait for ever.
+  async session(ratio, window) {
+    const key = `${ratio} ${window}`;
+    if (!this.sessions.has(key)) {
+      const started = this.lastStart.catch(() => {}).then(() => this.startSession(ratio));
+      this.lastStart = started;
+      this.sessions.set(key, started);
+    }
+    return this.sessions.get(key);
   }
   async startSession(ratio) {
     if (!Number.isInteger(ratio)) throw new Error(`GDK_SCALE takes whole ratios, not ${ratio}`);
     const { xvfb, display } = await startXvfb();
     const port = await freePort();
+    // A home of its own: two MiniBrowsers on one home wait on each other.
+    const home = mkdtempSync(join(this.profile, "session-"));
     const env = { ...process.env, DISPLAY: display, GDK_SCALE: String(ratio),
-                  GDK_BACKEND: "x11", XDG_RUNTIME_DIR: this.profile, HOME: this.profile,
+                  GDK_BACKEND: "x11", XDG_RUNTIME_DIR: home, HOME: home,
                   // No accessibility bus, no sound server: this machine has neither.
                   NO_AT_BRIDGE: "1", WEBKIT_DISABLE_COMPOSITING_MODE: "1" };
     const driverProcess = child(kWebKitDriver, [`--port=${port}`], { env });
@@ -211,12 +230,15 @@ class WebKit {
       }
     }
     this.version = (await driver.getCapabilities()).get("browserVersion");
+    // A page that does not load fails its test rather than waiting out the stage's limit.
+    await driver.manage().setTimeouts({ pageLoad: kLoadMs, script: kLoadMs });
     return { driver, driverProcess, xvfb };
   }
-  // The window sized so that its viewport is the one asked for. A tab reuses its ratio's window,
-  // each test on an origin of its own (a server of its own), so no worker or cache carries over.
-  async open({ width, height, ratio = 1 }) {
-    const { driver } = await this.session(ratio);
+  // The window sized so that its viewport is the one asked for. A tab reuses the window of its
+  // ratio (and `window`, a name for one beside the others), each test on an origin of its own (a
+  // server of its own), so no worker or cache carries over.
+  async open({ width, height, ratio = 1, window = "" }) {
+    const { driver } = await this.session(ratio, window);
     await driver.get("about:blank");
     for (let tries = 0; tries < 3; ++tries) {
       const inner = await driver.executeScript("return [innerWidth, innerHeight];");
