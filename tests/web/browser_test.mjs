@@ -29,8 +29,9 @@ const kShotCost = 5;
 const kHitScore = 15;
 const kStartText = "Klikněte pro hru";
 const kAgainText = "Klikněte pro novou hru";
-// Viewports in which the page's whole scale is 1 and 2 (device pixel ratio 1).
-const kViewports = { 1: { width: 800, height: 500 }, 2: { width: 1300, height: 800 } };
+// Viewports in which the page's whole scale is 1 and 2 (device pixel ratio 1), the box clear
+// of the buttons' column.
+const kViewports = { 1: { width: 800, height: 500 }, 2: { width: 1400, height: 800 } };
 const kBrowserArgs = [
   "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
   "--disable-background-networking", "--disable-component-update", "--disable-sync",

@@ -11,6 +11,7 @@ import { execFileSync } from "node:child_process";
 import { appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync,
          writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
+import { brotliDecompressSync, gunzipSync } from "node:zlib";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { canvasMoves, frames, kTestWebDir, kWebDir, launch, launchPersistent, serve,
@@ -154,6 +155,37 @@ describe("the folder and the zip", () => {
     for (const address of addresses) {
       assert.ok(!/^(\/|[a-z]+:)/.test(address), `not relative: ${address}`);
     }
+  });
+
+  test("every file has its .gz and .br beside it, of its own bytes, the worker too", () => {
+    const files = pageFiles(kWebDir);
+    const plain = files.filter((f) => !/\.(gz|br)$/.test(f));
+    assert.ok(plain.includes("sw.js"));
+    const stale = [];
+    for (const name of plain) {
+      const body = readFileSync(join(kWebDir, name));
+      for (const [suffix, unpack] of [[".gz", gunzipSync], [".br", brotliDecompressSync]]) {
+        if (!files.includes(name + suffix) ||
+            !unpack(readFileSync(join(kWebDir, name + suffix))).equals(body)) stale.push(name + suffix);
+      }
+    }
+    assert.deepEqual(stale, [], "missing or not of the file's bytes");
+  });
+
+  test("index.html preloads every module of the page, and only those", () => {
+    // The modules page.js reaches through its static imports.
+    const reached = new Set();
+    const visit = (name) => {
+      if (reached.has(name)) return;
+      reached.add(name);
+      const code = readFileSync(join(kWebDir, name), "utf8");
+      for (const [, imported] of code.matchAll(/^import\s[^;]*?from\s+"\.\/([^"]+)"/gms)) visit(imported);
+    };
+    visit("page.js");
+    const html = readFileSync(join(kWebDir, "index.html"), "utf8");
+    const preloaded = [...html.matchAll(/<link rel="modulepreload" href="([^"]+)">/g)].map((m) => m[1]);
+    assert.deepEqual(preloaded.slice().sort(), [...reached].sort());
+    assert.ok(reached.has("scene.js") && reached.has("fit.js"), [...reached].join(" "));
   });
 
   test("the tests' hooks are in test-web/ only: the faulty program, the state, the probe", () => {
