@@ -88,21 +88,21 @@ case "$mode" in
         node --test --test-concurrency=2 "${engine_tests[@]}" || return
       say "Firefox and WebKit in $((SECONDS - started)) s"
     }
+    chromium_status=0
+    engines_status=0
     if (($(nproc) >= engines_beside_from_cores)); then
       # Their report waits for Chromium's, so that the two do not interleave.
       engines_log=$(mktemp)
       trap 'rm -f "$engines_log"' EXIT
       run_engines >"$engines_log" 2>&1 &
       engines=$!
-      chromium_status=0
       run_chromium || chromium_status=$?
-      engines_status=0
       wait "$engines" || engines_status=$?
       cat "$engines_log"
-      ((chromium_status == 0 && engines_status == 0))
     else
-      run_chromium
-      run_engines
+      run_chromium || chromium_status=$?
+      run_engines || engines_status=$?
     fi
+    ((chromium_status == 0 && engines_status == 0))
     ;;
 esac
