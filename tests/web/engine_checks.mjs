@@ -7,9 +7,12 @@
 // firefox_test.mjs and webkit_test.mjs run them, each in its engine.
 //
 //   KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR   build-web/web and build-web/test-web
+//   KVONDACI_SHOTS                            optional: a folder for the screenshots
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { kSceneHeight, kSceneWidth, kTestWebDir, kWebDir, serve } from "./browser.mjs";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { kSceneHeight, kSceneWidth, kShotsDir, kTestWebDir, kWebDir, serve } from "./browser.mjs";
 import { kEngines } from "./engines.mjs";
 import { kStrings } from "../../web/strings.js";
 
@@ -249,6 +252,10 @@ export function engineChecks(engineName) {
           const n = await tab.evaluate(() => window.kvondaci.frames);
           await tab.waitFor(framesPast, n + 2);
           const png = await tab.screenshot();
+          if (kShotsDir) {
+            mkdirSync(kShotsDir, { recursive: true });
+            writeFileSync(join(kShotsDir, `${engineName}-ratio-${ratio}.png`), png, "base64");
+          }
           const s = g.scale;
           const seen = await tab.evaluate(redInShot, {
             png, around: [g.box.left + x * s, g.box.top + y * s], reach: 8 * s });
