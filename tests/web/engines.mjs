@@ -123,7 +123,12 @@ function child(command, args, options) {
   process_.on("exit", () => children.delete(process_));
   return process_;
 }
-process.on("exit", () => { for (const c of children) c.kill("SIGKILL"); });
+// Folders of ours in the temporary directory, removed also when a time limit ends node.
+const scratch = new Set();
+process.on("exit", () => {
+  for (const c of children) c.kill("SIGKILL");
+  for (const dir of scratch) rmSync(dir, { recursive: true, force: true });
+});
 for (const signal of ["SIGINT", "SIGTERM"]) {
   process.on(signal, () => process.exit(128 + (signal === "SIGINT" ? 2 : 15)));
 }
@@ -187,6 +192,7 @@ class WebKit {
     self.sessions = new Map();
     self.lastStart = Promise.resolve();
     self.profile = mkdtempSync(join(tmpdir(), "kvondaci-webkit-"));
+    scratch.add(self.profile);
     return self;
   }
   get name() { return "webkit"; }
