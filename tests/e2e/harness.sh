@@ -84,8 +84,9 @@
 #   crosshair_follows WINDOW SECONDS "X Y"...
 #       The pointer goes to each client point in turn, and the crosshair's red dot shows there
 #       within SECONDS; prints the first point where it did not and returns 1.
-#   time_text_changes WINDOW SECONDS
-#       The time text ("Čas: NN") changes within SECONDS: the frames run.
+#   time_text_changes WINDOW SECONDS [SCALE]
+#       The time text ("Čas: NN") changes within SECONDS: the frames run. On a screen where a
+#       scene pixel is a SCALE × SCALE block (1 unless given), its area is that much larger.
 #   error_box_title PROGRAM_FILE
 #       Prints the error boxes' title: the program file's name without its folder, cut before
 #       its first ".", every letter after the first in lower case.
@@ -358,9 +359,11 @@ crosshair_follows_blocks() {
 }
 
 time_text_changes() {
-  local before
-  before=$(area_sum "$1" "${kTimeTextArea[@]}")
-  wait_for "$2" area_differs_from "$before" "$1" "${kTimeTextArea[@]}"
+  local scale=${3:-1} before area=()
+  local v
+  for v in "${kTimeTextArea[@]}"; do area+=($((v * scale))); done
+  before=$(area_sum "$1" "${area[@]}")
+  wait_for "$2" area_differs_from "$before" "$1" "${area[@]}"
 }
 
 error_box_title() {

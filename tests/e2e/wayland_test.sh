@@ -126,7 +126,7 @@ if [[ $mode == scale-2 ]]; then
   missed=$(crosshair_follows_blocks "$screen0" "$scale" "200 150 0" "201 151 $((scale - 1))" \
     "610 357 $((scale - 1))") || fail "the crosshair's red dot is not under the pointer at $missed"
   note "the crosshair's point is the pointer divided by $scale, rounded down"
-  time_text_changes "$screen0" 3 || fail "the time text did not change at scale $scale"
+  time_text_changes "$screen0" 3 "$scale" || fail "the time text did not change at scale $scale"
 
   xdotool key Escape
   expect_exit "$game_pid" 10 0 "after Esc"
