@@ -6,7 +6,6 @@
 //   KVONDACI_TEST_WEB_DIR   build-web/test-web, the test page and its programs
 //   KVONDACI_WEB_ZIP        build-web/kvondaci-web.zip
 //   KVONDACI_NODE_REPLAY    build-web/tools/kvondaci-replay.js, which draws the first picture
-import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync,
@@ -15,8 +14,8 @@ import { tmpdir } from "node:os";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { canvasMoves, frames, kTestWebDir, kWebDir, launch, launchPersistent, serve,
-         startPublished, watchProblems } from "./browser.mjs";
+import { after, before, canvasMoves, describe, frames, kTestWebDir, kWebDir, launch,
+         launchPersistent, serve, startPublished, test, watchProblems, within } from "./browser.mjs";
 import { kStrings } from "../../web/strings.js";
 
 const kZip = process.env.KVONDACI_WEB_ZIP;
@@ -27,6 +26,8 @@ const kPrefix = "/games/kvondaci/";
 const kFrameMs = 40;
 const kCacheWaitMs = 30000;
 const kUpdateNudgeMs = 1500;
+// One look at the worker and the caches: the page may not answer while it navigates.
+const kLookMs = 10000;
 assert.ok(kZip, "set KVONDACI_WEB_ZIP");
 const kReplay = process.env.KVONDACI_NODE_REPLAY;
 assert.ok(kReplay, "set KVONDACI_NODE_REPLAY");
@@ -102,11 +103,25 @@ function assertCache(seen, dir) {
   assert.deepEqual(differing, []);
 }
 
+// In the page: its registration's workers, the page's build and our caches, for a wait's
+// message.
+const workers = () => (async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  const state = (w) => w && w.state;
+  return { active: state(registration?.active), installing: state(registration?.installing),
+           waiting: state(registration?.waiting), page: window.pageBuild,
+           caches: (await caches.keys()).map((n) => n.split(" ").pop()) };
+})();
+const seenWorkers = (page) =>
+  within(kLookMs, "the page", page.evaluate(workers)).then(JSON.stringify, (e) => e.message);
+
 // Until the worker of the folder's build is active, no other is on its way, and its cache, the
 // only one of ours, holds every file (the page may see the worker active a moment before it
 // sees the last of them). While no worker is on its way, the page asks for an update check now
 // and then: the browser's own check after a navigation joins one that is still running, so a
 // check that began before the folder was whole can leave the new build for the next visit.
+// A look does not wait for the check it asks for, and one the page does not answer in time
+// counts as busy: page.evaluate has no time limit of its own.
 async function waitForCache(page, dir) {
   const count = workerFiles(dir).length;
   const look = ([build, files, nudge]) => (async () => {
@@ -116,26 +131,20 @@ async function waitForCache(page, dir) {
     if (registration.active?.state === "activated" && names.length === 1 &&
         names[0].endsWith(` ${build}`) &&
         (await (await caches.open(names[0])).keys()).length === files) return "ready";
-    if (nudge) await registration.update().catch(() => {});
+    if (nudge) registration.update().catch(() => {});
     return "idle";
   })();
   // waitForFunction takes a promise for a truthy answer: asked in a loop instead.
   let idleSince;
   for (const started = Date.now(); Date.now() - started < kCacheWaitMs;) {
     const nudge = idleSince !== undefined && Date.now() - idleSince > kUpdateNudgeMs;
-    const seen = await page.evaluate(look, [buildOf(dir), count, nudge]).catch(() => "busy");
+    const seen = await within(kLookMs, "the page", page.evaluate(look, [buildOf(dir), count, nudge]))
+      .catch(() => "busy");
     if (seen === "ready") return;
     idleSince = seen === "idle" && !nudge ? (idleSince ?? Date.now()) : undefined;
     await page.waitForTimeout(100);
   }
-  const last = await page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    const state = (w) => w && w.state;
-    return { active: state(registration?.active), installing: state(registration?.installing),
-             waiting: state(registration?.waiting), page: window.pageBuild,
-             caches: (await caches.keys()).map((n) => n.split(" ").pop()) };
-  }).catch((e) => e.message);
-  assert.fail(`the cache of build ${buildOf(dir)} did not come: ${JSON.stringify(last)}`);
+  assert.fail(`the cache of build ${buildOf(dir)} did not come: ${await seenWorkers(page)}`);
 }
 
 let browser;
@@ -357,15 +366,17 @@ describe("published at a sub-path", () => {
       // Half uploaded: the worker does not install, the second build stays whole.
       site.dirs = [third];
       await page.reload();
-      await page.evaluate(async () => {
+      await within(kCacheWaitMs, "the update check", page.evaluate(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
         await registration.update().catch(() => {});
-      });
+      }));
       // Once the refused install is over, before the upload is done, the second is still whole.
-      const installing = () => page.evaluate(async () =>
-        Boolean((await navigator.serviceWorker.getRegistration()).installing));
+      const installing = () => within(kLookMs, "the page", page.evaluate(async () =>
+        Boolean((await navigator.serviceWorker.getRegistration()).installing)));
       for (const started = Date.now(); await installing();) {
-        assert.ok(Date.now() - started < kCacheWaitMs, "the refused install did not end");
+        if (Date.now() - started > kCacheWaitMs) {
+          assert.fail(`the refused install did not end: ${await seenWorkers(page)}`);
+        }
         await page.waitForTimeout(100);
       }
       assert.deepEqual(await marks(), ["second", "second"]);
