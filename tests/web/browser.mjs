@@ -24,6 +24,8 @@ export const kBrowserArgs = [
 export const kTestLimitMs = 5 * 60 * 1000;
 // Closing a browser, a context or a server.
 const kCloseLimitMs = 60 * 1000;
+// The file's process after its last test: it ends by itself well within this.
+const kExitLimitMs = 10 * 1000;
 
 // What is open: browsers launched here (with their contexts), persistent contexts, servers.
 const opened = { browsers: new Set(), persistent: new Set(), servers: new Set() };
@@ -56,11 +58,24 @@ export function test(name, options, fn) {
 export const describe = nodeTest.describe;
 export const before = (fn, options) => nodeTest.before(fn, { timeout: kTestLimitMs, ...options });
 export const after = (fn, options) => nodeTest.after(fn, { timeout: kCloseLimitMs, ...options });
-// And at the end of the file, whatever is still open, browsers too.
+// And at the end of the file, whatever is still open, browsers too. A browser that does not
+// close (Chromium has been seen to keep a context whose page was reloading under its worker
+// for minutes) would keep the file's process alive: the process then ends, failed, and
+// playwright kills the browsers it launched as it exits.
 nodeTest.after(async () => {
-  await closeSince(kNothing);
-  await Promise.allSettled([...opened.browsers].map((b) => b.close()));
-}, { timeout: kCloseLimitMs });
+  const closing = (async () => {
+    await closeSince(kNothing);
+    await Promise.allSettled([...opened.browsers].map((b) => b.close()));
+  })();
+  await within(kCloseLimitMs, "closing the browsers and servers", closing).catch((e) => {
+    console.error(`${e.message}: ending the process`);
+    process.exitCode = 1;
+  });
+  setTimeout(() => {
+    console.error("something is still open after the tests: ending the process");
+    process.exit(1);
+  }, kExitLimitMs).unref();
+});
 
 // A promise that fails, saying `what`, if it has not settled in `ms` (an evaluate whose promise
 // the page never settles has no time limit of its own).

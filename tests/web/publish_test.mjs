@@ -115,6 +115,20 @@ const workers = () => (async () => {
 const seenWorkers = (page) =>
   within(kLookMs, "the page", page.evaluate(workers)).then(JSON.stringify, (e) => e.message);
 
+// In the page, once it answers: a page still waiting for its first click reloads itself when a
+// new build's worker takes over, at any moment after it loaded, and a look that the reload cut
+// off is asked again of the page it brought.
+async function ask(page, look, arg) {
+  for (let tries = 1; ; ++tries) {
+    try {
+      return await page.evaluate(look, arg);
+    } catch (e) {
+      if (tries === 5 || !/Execution context was destroyed/.test(e.message)) throw e;
+      await page.waitForLoadState();
+    }
+  }
+}
+
 // Until the worker of the folder's build is active, no other is on its way, and its cache, the
 // only one of ours, holds every file (the page may see the worker active a moment before it
 // sees the last of them). While no worker is on its way, the page asks for an update check now
@@ -301,9 +315,11 @@ describe("published at a sub-path", () => {
       await page.goto(site.url);
       await waitForCache(page, kWebDir);
       const cdp = await context.newCDPSession(page);
-      const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+      // The browser's own checks, which may wait for the worker: bounded like a look.
+      const { installabilityErrors } = await within(kLookMs, "Page.getInstallabilityErrors",
+                                                    cdp.send("Page.getInstallabilityErrors"));
       assert.deepEqual(installabilityErrors, []);
-      const { url, data } = await cdp.send("Page.getAppManifest");
+      const { url, data } = await within(kLookMs, "Page.getAppManifest", cdp.send("Page.getAppManifest"));
       assert.equal(url, `${site.url}manifest.webmanifest`);
       const manifest = JSON.parse(data);
       assert.equal(manifest.name, "Kvondáci");
@@ -351,7 +367,7 @@ describe("published at a sub-path", () => {
     const context = await browser.newContext();
     try {
       const page = watchProblems(await context.newPage());
-      const marks = () => page.evaluate(() => [window.pageBuild, window.programBuild]);
+      const marks = () => ask(page, () => [window.pageBuild, window.programBuild]);
       await page.goto(site.url);
       await waitForCache(page, first);
       // Served over the first: the page still waiting for its click takes the second at once.
@@ -360,7 +376,7 @@ describe("published at a sub-path", () => {
       await waitForCache(page, second);
       await page.waitForFunction(() => window.pageBuild === "second", null, { timeout: 20000 });
       assert.deepEqual(await marks(), ["second", "second"]);
-      assertCache(await page.evaluate(cachedFiles), second);
+      assertCache(await ask(page, cachedFiles), second);
       await startPublished(page);
       assert.ok(await canvasMoves(page), "the second build does not play");
       // Half uploaded: the worker does not install, the second build stays whole.
@@ -380,7 +396,7 @@ describe("published at a sub-path", () => {
         await page.waitForTimeout(100);
       }
       assert.deepEqual(await marks(), ["second", "second"]);
-      assertCache(await page.evaluate(cachedFiles), second);
+      assertCache(await ask(page, cachedFiles), second);
       // The upload done, the next update check brings the third, whole, and the page still
       // waiting for its click takes it. The check comes from the idle page, not from a reload:
       // Chromium holds back a worker whose install ends during a navigation (seen for minutes).
@@ -388,7 +404,7 @@ describe("published at a sub-path", () => {
       await waitForCache(page, third);
       await page.waitForFunction(() => window.pageBuild === "third", null, { timeout: 20000 });
       assert.deepEqual(await marks(), ["third", "third"]);
-      assertCache(await page.evaluate(cachedFiles), third);
+      assertCache(await ask(page, cachedFiles), third);
     } finally {
       await context.close();
       await site.stop();
@@ -498,7 +514,7 @@ describe("a file the worker's cache has lost", () => {
     const context = await browser.newContext();
     try {
       const page = await controlledPage(context, site, first);
-      const marks = () => page.evaluate(() => [window.pageBuild, window.programBuild]);
+      const marks = () => ask(page, () => [window.pageBuild, window.programBuild]);
       assert.deepEqual(await marks(), ["lost-first", "lost-first"]);
       assert.ok(await page.evaluate(forget, "kvondaci.js"));
       site.dirs = [second];
@@ -509,7 +525,7 @@ describe("a file the worker's cache has lost", () => {
       await waitForCache(page, second);
       await page.waitForFunction(() => window.programBuild !== undefined);
       assert.deepEqual(await marks(), ["lost-second", "lost-second"]);
-      assertCache(await page.evaluate(cachedFiles), second);
+      assertCache(await ask(page, cachedFiles), second);
       await startPublished(page);
       assert.ok(await canvasMoves(page), "the second build does not play");
     } finally {
