@@ -161,6 +161,11 @@ async function waitForCache(page, dir) {
   assert.fail(`the cache of build ${buildOf(dir)} did not come: ${await seenWorkers(page)}`);
 }
 
+// Chromium has been seen not to close a context whose page was reloading under its worker: the
+// test then fails saying so, and the browser's close at the end takes the context with it.
+const kCloseMs = 60000;
+const closeContext = (context) => within(kCloseMs, "closing the context", context.close());
+
 let browser;
 before(async () => { browser = await launch(); });
 after(async () => {
@@ -332,7 +337,7 @@ describe("published at a sub-path", () => {
       assert.ok(site.requests.every((p) => p.startsWith(kPrefix)), `${site.requests}`);
       assert.deepEqual(page.problems, []);
     } finally {
-      await context.close();
+      await closeContext(context);
       await site.stop();
     }
   });
@@ -350,7 +355,7 @@ describe("published at a sub-path", () => {
       await startPublished(page);
       assert.ok(await canvasMoves(page), "no frames offline");
     } finally {
-      await context.close();
+      await closeContext(context);
       await site.stop();
     }
   });
@@ -406,7 +411,7 @@ describe("published at a sub-path", () => {
       assert.deepEqual(await marks(), ["third", "third"]);
       assertCache(await ask(page, cachedFiles), third);
     } finally {
-      await context.close();
+      await closeContext(context);
       await site.stop();
     }
   });
@@ -447,7 +452,7 @@ describe("published at a sub-path", () => {
       assert.ok(!(await stopped()), "the clock did not come back");
       assert.deepEqual(page.problems, []);
     } finally {
-      await context.close();
+      await closeContext(context);
       await site.stop();
     }
   });
@@ -500,7 +505,7 @@ describe("a file the worker's cache has lost", () => {
         assert.ok(await canvasMoves(page), "no game after the reload");
         assertCache(await page.evaluate(cachedFiles), kWebDir);
       } finally {
-        await context.close();
+        await closeContext(context);
         await site.stop();
       }
     });
@@ -529,7 +534,7 @@ describe("a file the worker's cache has lost", () => {
       await startPublished(page);
       assert.ok(await canvasMoves(page), "the second build does not play");
     } finally {
-      await context.close();
+      await closeContext(context);
       await site.stop();
     }
   });
