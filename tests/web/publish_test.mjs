@@ -118,9 +118,11 @@ const seenWorkers = (page) =>
 // In the page, once it answers: a page still waiting for its first click reloads itself when a
 // new build's worker takes over, at any moment after it loaded, and a look that the reload cut
 // off is asked again of the page it brought.
-async function ask(page, look, arg) {
+// `ready`, if given, is waited for in the page before each look.
+async function ask(page, look, arg, ready) {
   for (let tries = 1; ; ++tries) {
     try {
+      if (ready) await page.waitForFunction(ready);
       return await page.evaluate(look, arg);
     } catch (e) {
       if (tries === 5 || !/Execution context was destroyed/.test(e.message)) throw e;
@@ -128,6 +130,9 @@ async function ask(page, look, arg) {
     }
   }
 }
+// The builds of the page's script and of the program's, once the program has come.
+const marksOf = (page) => ask(page, () => [window.pageBuild, window.programBuild], undefined,
+                              () => window.programBuild !== undefined);
 
 // Until the worker of the folder's build is active, no other is on its way, and its cache, the
 // only one of ours, holds every file (the page may see the worker active a moment before it
@@ -372,7 +377,7 @@ describe("published at a sub-path", () => {
     const context = await browser.newContext();
     try {
       const page = watchProblems(await context.newPage());
-      const marks = () => ask(page, () => [window.pageBuild, window.programBuild]);
+      const marks = () => marksOf(page);
       await page.goto(site.url);
       await waitForCache(page, first);
       // Served over the first: the page still waiting for its click takes the second at once.
@@ -519,7 +524,7 @@ describe("a file the worker's cache has lost", () => {
     const context = await browser.newContext();
     try {
       const page = await controlledPage(context, site, first);
-      const marks = () => ask(page, () => [window.pageBuild, window.programBuild]);
+      const marks = () => marksOf(page);
       assert.deepEqual(await marks(), ["lost-first", "lost-first"]);
       assert.ok(await page.evaluate(forget, "kvondaci.js"));
       site.dirs = [second];
