@@ -24,8 +24,9 @@ export const kBrowserArgs = [
 export const kTestLimitMs = 5 * 60 * 1000;
 // Closing a browser, a context or a server.
 const kCloseLimitMs = 60 * 1000;
-// The file's process after its last test: it ends by itself well within this.
-const kExitLimitMs = 10 * 1000;
+// The file's process after this file's hook below (which runs before the test file's own
+// after hooks): with everything closed, it ends by itself well within this.
+const kExitLimitMs = 60 * 1000;
 
 // What is open: browsers launched here (with their contexts), persistent contexts, servers.
 const opened = { browsers: new Set(), persistent: new Set(), servers: new Set() };
