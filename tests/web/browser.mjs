@@ -30,6 +30,7 @@ const kExitLimitMs = 60 * 1000;
 
 // What is open: browsers launched here (with their contexts), persistent contexts, servers.
 const opened = { browsers: new Set(), persistent: new Set(), servers: new Set() };
+let launchedHere = false;
 const snapshot = () => ({
   contexts: new Set([...opened.browsers].flatMap((b) => b.contexts())),
   persistent: new Set(opened.persistent), servers: new Set(opened.servers) });
@@ -72,6 +73,8 @@ nodeTest.after(async () => {
     console.error(`${e.message}: ending the process`);
     process.exitCode = 1;
   });
+  // Only in a file that launched Chromium here: other browsers' files close their own.
+  if (!launchedHere) return;
   setTimeout(() => {
     console.error("something is still open after the tests: ending the process");
     process.exit(1);
@@ -144,6 +147,7 @@ export async function launch(options = {}) {
   const browser = await chromium.launch({ executablePath: kChromium, headless: true,
                                           args: kBrowserArgs, ...options });
   opened.browsers.add(browser);
+  launchedHere = true;
   browser.on("disconnected", () => opened.browsers.delete(browser));
   return browser;
 }
@@ -151,6 +155,7 @@ export async function launchPersistent(userDataDir, options = {}) {
   const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: kChromium, headless: true, args: kBrowserArgs, ...options });
   opened.persistent.add(context);
+  launchedHere = true;
   context.on("close", () => opened.persistent.delete(context));
   return context;
 }
