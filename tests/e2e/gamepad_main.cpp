@@ -207,25 +207,33 @@ void Run(Application& app) {
   d.Pass();
   d.NextFrame();
   const int startX = d.Cursor().X;
-  // Timed from just before the passes that handle the stick's moves: a pass handles its
-  // events first, before any tick.
+  // The hold as the game sees it lies between two spans of the test's clock: from after the
+  // pass that takes in the push to the let-go (surely held), and from before the push to after
+  // the pass that takes in the let-go (at most held). On a loaded machine a pass may come late,
+  // so the movement is checked against both ends, not against one measured time.
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, kFull);
-  const std::uint64_t heldFrom = SDL_GetTicks64();
+  const std::uint64_t pushedAt = SDL_GetTicks64();
   d.Pass();
+  const std::uint64_t surelyFrom = SDL_GetTicks64();
   d.RunFor(kMeasuredHoldMs);
+  const std::uint64_t letGoAt = SDL_GetTicks64();
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-  const std::uint64_t heldMs = SDL_GetTicks64() - heldFrom;
   d.Pass();
+  const std::uint64_t takenAt = SDL_GetTicks64();
   d.NextFrame();
   const int moved = d.Cursor().X - startX;
-  const double expected = kFullSpeed * static_cast<double>(heldMs) / 1000.0;
-  std::printf("measured: full right for %llu ms moved %d px: %.1f px/s (expected %.1f px, "
-              "%.1f px/s; the scene's %d px in %.2f s)\n",
-              static_cast<unsigned long long>(heldMs), moved, moved * 1000.0 / heldMs, expected,
-              kFullSpeed, kSceneWidth, kSceneWidth / (moved * 1000.0 / heldMs));
-  Check(std::abs(moved - expected) <= kMotionTolerancePixels,
-        "full right for " + std::to_string(heldMs) + " ms moves " + std::to_string(moved) +
-            " px, " + std::to_string(expected) + " expected");
+  const double least = kFullSpeed * static_cast<double>(letGoAt - surelyFrom) / 1000.0;
+  const double most = kFullSpeed * static_cast<double>(takenAt - pushedAt) / 1000.0;
+  const double heldMs = (static_cast<double>(letGoAt - surelyFrom) + (takenAt - pushedAt)) / 2;
+  std::printf("measured: full right for %.0f ms (%llu to %llu) moved %d px: %.1f px/s (expected "
+              "%.1f to %.1f px, %.1f px/s; the scene's %d px in %.2f s)\n",
+              heldMs, static_cast<unsigned long long>(letGoAt - surelyFrom),
+              static_cast<unsigned long long>(takenAt - pushedAt), moved, moved * 1000.0 / heldMs,
+              least, most, kFullSpeed, kSceneWidth, kSceneWidth / (moved * 1000.0 / heldMs));
+  Check(moved >= least - kMotionTolerancePixels && moved <= most + kMotionTolerancePixels,
+        "full right for " + std::to_string(letGoAt - surelyFrom) + " to " +
+            std::to_string(takenAt - pushedAt) + " ms moves " + std::to_string(moved) + " px, " +
+            std::to_string(least) + " to " + std::to_string(most) + " expected");
   d.Frames(5);
   Check(d.Cursor().X == startX + moved, "the let-go stick leaves the crosshair where it is");
 

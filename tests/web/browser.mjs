@@ -220,3 +220,18 @@ export async function mainThreadLoad(page, seconds) {
   return { task: (after.TaskDuration - before.TaskDuration) / wall,
            script: (after.ScriptDuration - before.ScriptDuration) / wall };
 }
+
+// In the page: notes the loudest sample of every buffer the held program's sound device hands
+// to the browser, in window.heard.
+export function listenToHeld() {
+  const node = window.kvondaci.held.SDL2.audio.scriptProcessorNode;
+  const mix = node.onaudioprocess;
+  window.heard = [];
+  node.onaudioprocess = (e) => {
+    mix(e);
+    const samples = e.outputBuffer.getChannelData(0);
+    let peak = 0;
+    for (let i = 0; i < samples.length; ++i) peak = Math.max(peak, Math.abs(samples[i]));
+    window.heard.push({ at: performance.now(), peak });
+  };
+}

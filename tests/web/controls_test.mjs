@@ -8,8 +8,8 @@
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, describe, kShotsDir, launch, serve, startByKey, state, test, waitFrames,
-         watchProblems } from "./browser.mjs";
+import { after, before, describe, kShotsDir, launch, listenToHeld, serve, startByKey, state, test,
+         waitFrames, watchProblems } from "./browser.mjs";
 
 const kGameFrames = 1000;
 const kFrameMs = 40;
@@ -134,19 +134,9 @@ describe("new game", () => {
   });
 });
 
-// In the page: the loudest sample of every buffer the program's sound device hands the browser.
-function listen() {
-  const node = window.kvondaci.held.SDL2.audio.scriptProcessorNode;
-  const mix = node.onaudioprocess;
-  window.heard = [];
-  node.onaudioprocess = (e) => {
-    mix(e);
-    const samples = e.outputBuffer.getChannelData(0);
-    let peak = 0;
-    for (let i = 0; i < samples.length; ++i) peak = Math.max(peak, Math.abs(samples[i]));
-    window.heard.push({ at: performance.now(), peak });
-  };
-  // What of the key M reaches the page's own listeners after the capture phase, as SDL's.
+// In the page: what of the key M reaches the page's own listeners after the capture phase, as
+// SDL's.
+function countMKeys() {
   window.mKeys = 0;
   for (const type of ["keydown", "keypress", "keyup"]) {
     window.addEventListener(type, (e) => { if (e.code === "KeyM") window.mKeys += 1; });
@@ -169,7 +159,8 @@ describe("sound on and off", () => {
   test("M mutes without pausing; a sound started muted is not heard after; M reaches no program",
        async () => {
     const page = await open();
-    await page.evaluate(listen);
+    await page.evaluate(listenToHeld);
+    await page.evaluate(countMKeys);
     // M on the start overlay switches the sound and starts nothing.
     await page.keyboard.press("m");
     assert.equal(await page.evaluate(() => window.kvondaci.instance), null, "M started the game");
@@ -214,7 +205,7 @@ describe("sound on and off", () => {
     await page.waitForFunction(() => window.kvondaci && window.kvondaci.held !== null);
     assert.equal(await button.getAttribute("aria-pressed"), "true");
     assert.equal(await button.getAttribute("aria-label"), "Sound on");
-    await page.evaluate(listen);
+    await page.evaluate(listenToHeld);
     await startByKey(page);
     // The first wave's spawn sounds play unheard.
     await page.waitForTimeout(1000);

@@ -4,7 +4,7 @@
 //
 //   KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR   build-web/web and build-web/test-web
 import assert from "node:assert/strict";
-import { after, before, launch, serve, test } from "./browser.mjs";
+import { after, before, launch, listenToHeld, serve, test } from "./browser.mjs";
 
 const kWebDir = process.env.KVONDACI_WEB_DIR;
 const kFrameMs = 40;
@@ -20,21 +20,6 @@ after(async () => {
   await browser?.close();
   await server?.stop();
 });
-
-// In the page: notes the loudest sample of every buffer the held program's sound device hands
-// to the browser.
-function listenToHeld() {
-  const node = window.kvondaci.held.SDL2.audio.scriptProcessorNode;
-  const mix = node.onaudioprocess;
-  window.heard = [];
-  node.onaudioprocess = (e) => {
-    mix(e);
-    const samples = e.outputBuffer.getChannelData(0);
-    let peak = 0;
-    for (let i = 0; i < samples.length; ++i) peak = Math.max(peak, Math.abs(samples[i]));
-    window.heard.push({ at: performance.now(), peak });
-  };
-}
 
 async function waitHeld(page) {
   await page.waitForFunction(() => window.kvondaci && window.kvondaci.held !== null, null,
