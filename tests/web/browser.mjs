@@ -1,7 +1,9 @@
 // What the page's browser tests share: a server for the build's folders (and for this folder's
 // test pages at /tests/), Chromium, the test page's probe of the game (window.kvondaci), a look
-// at the published page's canvas, and the main thread's load read through CDP.
+// at the published page's canvas, and the main thread's load read through CDP. And node:test's
+// test and hooks, bounded in time, closing what a test opened however it ended.
 import { createServer } from "node:http";
+import * as nodeTest from "node:test";
 import { existsSync, readFileSync, statSync } from "node:fs";
 import { dirname, extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -18,6 +20,77 @@ export const kBrowserArgs = [
   "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
   "--disable-background-networking", "--disable-component-update", "--disable-sync",
 ];
+// No test may hang the stage: one that is stuck fails after this, and the next one runs.
+export const kTestLimitMs = 5 * 60 * 1000;
+// Closing a browser, a context or a server.
+const kCloseLimitMs = 60 * 1000;
+// The file's process after this file's hook below (which runs before the test file's own
+// after hooks): with everything closed, it ends by itself well within this.
+const kExitLimitMs = 60 * 1000;
+
+// What is open: browsers launched here (with their contexts), persistent contexts, servers.
+const opened = { browsers: new Set(), persistent: new Set(), servers: new Set() };
+let launchedHere = false;
+const snapshot = () => ({
+  contexts: new Set([...opened.browsers].flatMap((b) => b.contexts())),
+  persistent: new Set(opened.persistent), servers: new Set(opened.servers) });
+// Everything opened since `before`, closed, each on its own: one that fails to close leaves the
+// others closed.
+async function closeSince(before) {
+  const now = snapshot();
+  const fresh = (kind) => [...now[kind]].filter((x) => !before[kind].has(x));
+  await Promise.allSettled([...fresh("contexts").map((c) => c.close()),
+                            ...fresh("persistent").map((c) => c.close()),
+                            ...fresh("servers").map((s) => s.stop())]);
+}
+const kNothing = { contexts: new Set(), persistent: new Set(), servers: new Set() };
+
+// node:test's test, ended after kTestLimitMs unless it says otherwise; whatever it opened (a
+// context of a browser launched here, a persistent context, a server) is closed when it ends,
+// passed, failed or timed out, so that a stuck test neither hangs the file nor leaves a game
+// running beside the next test.
+export function test(name, options, fn) {
+  if (typeof options === "function") [options, fn] = [{}, options];
+  return nodeTest.test(name, { timeout: kTestLimitMs, ...options }, async (t) => {
+    const before = snapshot();
+    t.after(() => closeSince(before), { timeout: kCloseLimitMs });
+    return fn(t);
+  });
+}
+export const describe = nodeTest.describe;
+export const before = (fn, options) => nodeTest.before(fn, { timeout: kTestLimitMs, ...options });
+export const after = (fn, options) => nodeTest.after(fn, { timeout: kCloseLimitMs, ...options });
+// And at the end of the file, whatever is still open, browsers too. A browser that does not
+// close (Chromium has been seen to keep a context whose page was reloading under its worker
+// for minutes) would keep the file's process alive: the process then ends, failed, and
+// playwright kills the browsers it launched as it exits.
+nodeTest.after(async () => {
+  const closing = (async () => {
+    await closeSince(kNothing);
+    await Promise.allSettled([...opened.browsers].map((b) => b.close()));
+  })();
+  await within(kCloseLimitMs, "closing the browsers and servers", closing).catch((e) => {
+    console.error(`${e.message}: ending the process`);
+    process.exitCode = 1;
+  });
+  // Only in a file that launched Chromium here: other browsers' files close their own.
+  if (!launchedHere) return;
+  setTimeout(() => {
+    console.error("something is still open after the tests: ending the process");
+    process.exit(1);
+  }, kExitLimitMs).unref();
+});
+
+// A promise that fails, saying `what`, if it has not settled in `ms` (an evaluate whose promise
+// the page never settles has no time limit of its own).
+export function within(ms, what, promise) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: no answer in ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
                  ".wasm": "application/wasm", ".png": "image/png",
                  ".webmanifest": "application/manifest+json" };
@@ -59,22 +132,32 @@ export function serve({ dirs = [kTestWebDir, kWebDir], prefix = "/", extra = {} 
     site.url = `http://127.0.0.1:${server.address().port}${prefix}`;
     site.origin = `http://127.0.0.1:${server.address().port}`;
     site.stop = () => new Promise((done) => {
+      opened.servers.delete(site);
       server.close(() => done());
       for (const socket of sockets) socket.destroy();
     });
+    opened.servers.add(site);
     // A test that fails before it stops its server must not keep node's test process alive.
     server.unref();
     resolve(site);
   }));
 }
 
-export function launch(options = {}) {
-  return chromium.launch({ executablePath: kChromium, headless: true, args: kBrowserArgs,
-                           ...options });
+export async function launch(options = {}) {
+  const browser = await chromium.launch({ executablePath: kChromium, headless: true,
+                                          args: kBrowserArgs, ...options });
+  opened.browsers.add(browser);
+  launchedHere = true;
+  browser.on("disconnected", () => opened.browsers.delete(browser));
+  return browser;
 }
-export function launchPersistent(userDataDir, options = {}) {
-  return chromium.launchPersistentContext(userDataDir, {
+export async function launchPersistent(userDataDir, options = {}) {
+  const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: kChromium, headless: true, args: kBrowserArgs, ...options });
+  opened.persistent.add(context);
+  launchedHere = true;
+  context.on("close", () => opened.persistent.delete(context));
+  return context;
 }
 
 // Console errors and uncaught exceptions of a page, for a test to check that there were none.

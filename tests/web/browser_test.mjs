@@ -6,7 +6,6 @@
 //   KVONDACI_TEST_WEB_DIR build-web/test-web (the test page and its programs, served over web/)
 //   KVONDACI_NODE_REPLAY  build-web/tools/kvondaci-replay.js
 //   KVONDACI_FIGURES      optional file that receives the measured figures as JSON
-import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
@@ -14,12 +13,11 @@ import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync,
          writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
-import { chromium } from "playwright-core";
+import { after, before, describe, launch, test } from "./browser.mjs";
 
 const kWebDir = process.env.KVONDACI_WEB_DIR;
 const kTestWebDir = process.env.KVONDACI_TEST_WEB_DIR;
 const kNodeReplay = process.env.KVONDACI_NODE_REPLAY;
-const kChromium = process.env.KVONDACI_CHROMIUM || "/usr/bin/chromium";
 const kSceneWidth = 613;
 const kSceneHeight = 360;
 const kFrameMs = 40;
@@ -32,10 +30,6 @@ const kAgainText = "Klikněte pro novou hru";
 // Viewports in which the page's whole scale is 1 and 2 (device pixel ratio 1), the box clear
 // of the buttons' column.
 const kViewports = { 1: { width: 800, height: 500 }, 2: { width: 1400, height: 800 } };
-const kBrowserArgs = [
-  "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-  "--disable-background-networking", "--disable-component-update", "--disable-sync",
-];
 
 assert.ok(kWebDir && kTestWebDir && kNodeReplay,
           "set KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR and KVONDACI_NODE_REPLAY");
@@ -134,7 +128,7 @@ before(async () => {
   server = await serve();
   baseUrl = `http://127.0.0.1:${server.address().port}`;
   // launch() starts Chromium on a fresh profile of its own in a temporary directory.
-  browser = await chromium.launch({ executablePath: kChromium, headless: true, args: kBrowserArgs });
+  browser = await launch();
 });
 after(async () => {
   await browser?.close();

@@ -5,13 +5,11 @@
 //
 //   KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR   build-web/web and build-web/test-web
 //   KVONDACI_SHOTS                            optional: a folder for the screenshots
-import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import {
-  kShotsDir, launch, listenToHeld, serve, startByKey, state, waitFrames, watchProblems,
-} from "./browser.mjs";
+import { after, before, describe, kShotsDir, launch, listenToHeld, serve, startByKey, state, test,
+         waitFrames, watchProblems } from "./browser.mjs";
 
 const kGameFrames = 1000;
 const kFrameMs = 40;

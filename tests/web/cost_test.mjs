@@ -8,12 +8,11 @@
 //                            which runs the same page and program with the tests' probe)
 //   KVONDACI_COST_SECONDS    the window of play measured per round (default 5)
 //   KVONDACI_COST_FIGURES    optional file that receives the figures as JSON
-import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
-import { launch, mainThreadLoad, serve } from "./browser.mjs";
+import { after, before, launch, mainThreadLoad, serve, test } from "./browser.mjs";
 
 const kWebDir = process.env.KVONDACI_WEB_DIR;
 const kSeconds = Number(process.env.KVONDACI_COST_SECONDS || 5);

@@ -6,14 +6,14 @@
 //   KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR   build-web/web and build-web/test-web
 //   KVONDACI_NODE_REPLAY   build-web/tools/kvondaci-replay.js, which draws the frame to compare with
 //   KVONDACI_SHOTS         optional: a folder for the screenshots of the first paint
-import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { kSceneHeight, kSceneWidth, kShotsDir, launch, serve, watchProblems } from "./browser.mjs";
+import { after, before, describe, kSceneHeight, kSceneWidth, kShotsDir, launch, serve, test,
+         watchProblems } from "./browser.mjs";
 
 const kReplay = process.env.KVONDACI_NODE_REPLAY;
 const kScript = join(dirname(fileURLToPath(import.meta.url)), "../../web/first_frame.replay");

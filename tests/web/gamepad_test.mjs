@@ -6,11 +6,10 @@
 //
 //   KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR   build-web/web, build-web/test-web
 //   KVONDACI_SHOTS                             optional: pad-shot.png, the page after the shot
-import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { kSceneWidth, kShotsDir, launch, serve, state, waitFrames, watchProblems }
-  from "./browser.mjs";
+import { after, before, kSceneWidth, kShotsDir, launch, serve, state, test, waitFrames,
+         watchProblems } from "./browser.mjs";
 
 const kA = 0;
 const kBack = 8;

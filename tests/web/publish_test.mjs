@@ -6,7 +6,6 @@
 //   KVONDACI_TEST_WEB_DIR   build-web/test-web, the test page and its programs
 //   KVONDACI_WEB_ZIP        build-web/kvondaci-web.zip
 //   KVONDACI_NODE_REPLAY    build-web/tools/kvondaci-replay.js, which draws the first picture
-import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync,
@@ -15,8 +14,8 @@ import { tmpdir } from "node:os";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { canvasMoves, frames, kTestWebDir, kWebDir, launch, launchPersistent, serve,
-         startPublished, watchProblems } from "./browser.mjs";
+import { after, before, canvasMoves, describe, frames, kTestWebDir, kWebDir, launch,
+         launchPersistent, serve, startPublished, test, watchProblems, within } from "./browser.mjs";
 import { kStrings } from "../../web/strings.js";
 
 const kZip = process.env.KVONDACI_WEB_ZIP;
@@ -27,6 +26,8 @@ const kPrefix = "/games/kvondaci/";
 const kFrameMs = 40;
 const kCacheWaitMs = 30000;
 const kUpdateNudgeMs = 1500;
+// One look at the worker and the caches: the page may not answer while it navigates.
+const kLookMs = 10000;
 assert.ok(kZip, "set KVONDACI_WEB_ZIP");
 const kReplay = process.env.KVONDACI_NODE_REPLAY;
 assert.ok(kReplay, "set KVONDACI_NODE_REPLAY");
@@ -102,11 +103,44 @@ function assertCache(seen, dir) {
   assert.deepEqual(differing, []);
 }
 
+// In the page: its registration's workers, the page's build and our caches, for a wait's
+// message.
+const workers = () => (async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  const state = (w) => w && w.state;
+  return { active: state(registration?.active), installing: state(registration?.installing),
+           waiting: state(registration?.waiting), page: window.pageBuild,
+           caches: (await caches.keys()).map((n) => n.split(" ").pop()) };
+})();
+const seenWorkers = (page) =>
+  within(kLookMs, "the page", page.evaluate(workers)).then(JSON.stringify, (e) => e.message);
+
+// In the page, once it answers: a page still waiting for its first click reloads itself when a
+// new build's worker takes over, at any moment after it loaded, and a look that the reload cut
+// off is asked again of the page it brought.
+// `ready`, if given, is waited for in the page before each look.
+async function ask(page, look, arg, ready) {
+  for (let tries = 1; ; ++tries) {
+    try {
+      if (ready) await page.waitForFunction(ready);
+      return await page.evaluate(look, arg);
+    } catch (e) {
+      if (tries === 5 || !/Execution context was destroyed/.test(e.message)) throw e;
+      await page.waitForLoadState();
+    }
+  }
+}
+// The builds of the page's script and of the program's, once the program has come.
+const marksOf = (page) => ask(page, () => [window.pageBuild, window.programBuild], undefined,
+                              () => window.programBuild !== undefined);
+
 // Until the worker of the folder's build is active, no other is on its way, and its cache, the
 // only one of ours, holds every file (the page may see the worker active a moment before it
 // sees the last of them). While no worker is on its way, the page asks for an update check now
 // and then: the browser's own check after a navigation joins one that is still running, so a
 // check that began before the folder was whole can leave the new build for the next visit.
+// A look does not wait for the check it asks for, and one the page does not answer in time
+// counts as busy: page.evaluate has no time limit of its own.
 async function waitForCache(page, dir) {
   const count = workerFiles(dir).length;
   const look = ([build, files, nudge]) => (async () => {
@@ -116,27 +150,26 @@ async function waitForCache(page, dir) {
     if (registration.active?.state === "activated" && names.length === 1 &&
         names[0].endsWith(` ${build}`) &&
         (await (await caches.open(names[0])).keys()).length === files) return "ready";
-    if (nudge) await registration.update().catch(() => {});
+    if (nudge) registration.update().catch(() => {});
     return "idle";
   })();
   // waitForFunction takes a promise for a truthy answer: asked in a loop instead.
   let idleSince;
   for (const started = Date.now(); Date.now() - started < kCacheWaitMs;) {
     const nudge = idleSince !== undefined && Date.now() - idleSince > kUpdateNudgeMs;
-    const seen = await page.evaluate(look, [buildOf(dir), count, nudge]).catch(() => "busy");
+    const seen = await within(kLookMs, "the page", page.evaluate(look, [buildOf(dir), count, nudge]))
+      .catch(() => "busy");
     if (seen === "ready") return;
     idleSince = seen === "idle" && !nudge ? (idleSince ?? Date.now()) : undefined;
     await page.waitForTimeout(100);
   }
-  const last = await page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    const state = (w) => w && w.state;
-    return { active: state(registration?.active), installing: state(registration?.installing),
-             waiting: state(registration?.waiting), page: window.pageBuild,
-             caches: (await caches.keys()).map((n) => n.split(" ").pop()) };
-  }).catch((e) => e.message);
-  assert.fail(`the cache of build ${buildOf(dir)} did not come: ${JSON.stringify(last)}`);
+  assert.fail(`the cache of build ${buildOf(dir)} did not come: ${await seenWorkers(page)}`);
 }
+
+// Chromium has been seen not to close a context whose page was reloading under its worker: the
+// test then fails saying so, and the browser's close at the end takes the context with it.
+const kCloseMs = 60000;
+const closeContext = (context) => within(kCloseMs, "closing the context", context.close());
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -292,9 +325,11 @@ describe("published at a sub-path", () => {
       await page.goto(site.url);
       await waitForCache(page, kWebDir);
       const cdp = await context.newCDPSession(page);
-      const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+      // The browser's own checks, which may wait for the worker: bounded like a look.
+      const { installabilityErrors } = await within(kLookMs, "Page.getInstallabilityErrors",
+                                                    cdp.send("Page.getInstallabilityErrors"));
       assert.deepEqual(installabilityErrors, []);
-      const { url, data } = await cdp.send("Page.getAppManifest");
+      const { url, data } = await within(kLookMs, "Page.getAppManifest", cdp.send("Page.getAppManifest"));
       assert.equal(url, `${site.url}manifest.webmanifest`);
       const manifest = JSON.parse(data);
       assert.equal(manifest.name, "Kvondáci");
@@ -307,7 +342,7 @@ describe("published at a sub-path", () => {
       assert.ok(site.requests.every((p) => p.startsWith(kPrefix)), `${site.requests}`);
       assert.deepEqual(page.problems, []);
     } finally {
-      await context.close();
+      await closeContext(context);
       await site.stop();
     }
   });
@@ -325,7 +360,7 @@ describe("published at a sub-path", () => {
       await startPublished(page);
       assert.ok(await canvasMoves(page), "no frames offline");
     } finally {
-      await context.close();
+      await closeContext(context);
       await site.stop();
     }
   });
@@ -342,7 +377,7 @@ describe("published at a sub-path", () => {
     const context = await browser.newContext();
     try {
       const page = watchProblems(await context.newPage());
-      const marks = () => page.evaluate(() => [window.pageBuild, window.programBuild]);
+      const marks = () => marksOf(page);
       await page.goto(site.url);
       await waitForCache(page, first);
       // Served over the first: the page still waiting for its click takes the second at once.
@@ -351,25 +386,27 @@ describe("published at a sub-path", () => {
       await waitForCache(page, second);
       await page.waitForFunction(() => window.pageBuild === "second", null, { timeout: 20000 });
       assert.deepEqual(await marks(), ["second", "second"]);
-      assertCache(await page.evaluate(cachedFiles), second);
+      assertCache(await ask(page, cachedFiles), second);
       await startPublished(page);
       assert.ok(await canvasMoves(page), "the second build does not play");
       // Half uploaded: the worker does not install, the second build stays whole.
       site.dirs = [third];
       await page.reload();
-      await page.evaluate(async () => {
+      await within(kCacheWaitMs, "the update check", page.evaluate(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
         await registration.update().catch(() => {});
-      });
+      }));
       // Once the refused install is over, before the upload is done, the second is still whole.
-      const installing = () => page.evaluate(async () =>
-        Boolean((await navigator.serviceWorker.getRegistration()).installing));
+      const installing = () => within(kLookMs, "the page", page.evaluate(async () =>
+        Boolean((await navigator.serviceWorker.getRegistration()).installing)));
       for (const started = Date.now(); await installing();) {
-        assert.ok(Date.now() - started < kCacheWaitMs, "the refused install did not end");
+        if (Date.now() - started > kCacheWaitMs) {
+          assert.fail(`the refused install did not end: ${await seenWorkers(page)}`);
+        }
         await page.waitForTimeout(100);
       }
       assert.deepEqual(await marks(), ["second", "second"]);
-      assertCache(await page.evaluate(cachedFiles), second);
+      assertCache(await ask(page, cachedFiles), second);
       // The upload done, the next update check brings the third, whole, and the page still
       // waiting for its click takes it. The check comes from the idle page, not from a reload:
       // Chromium holds back a worker whose install ends during a navigation (seen for minutes).
@@ -377,9 +414,9 @@ describe("published at a sub-path", () => {
       await waitForCache(page, third);
       await page.waitForFunction(() => window.pageBuild === "third", null, { timeout: 20000 });
       assert.deepEqual(await marks(), ["third", "third"]);
-      assertCache(await page.evaluate(cachedFiles), third);
+      assertCache(await ask(page, cachedFiles), third);
     } finally {
-      await context.close();
+      await closeContext(context);
       await site.stop();
     }
   });
@@ -420,7 +457,7 @@ describe("published at a sub-path", () => {
       assert.ok(!(await stopped()), "the clock did not come back");
       assert.deepEqual(page.problems, []);
     } finally {
-      await context.close();
+      await closeContext(context);
       await site.stop();
     }
   });
@@ -473,7 +510,7 @@ describe("a file the worker's cache has lost", () => {
         assert.ok(await canvasMoves(page), "no game after the reload");
         assertCache(await page.evaluate(cachedFiles), kWebDir);
       } finally {
-        await context.close();
+        await closeContext(context);
         await site.stop();
       }
     });
@@ -487,7 +524,7 @@ describe("a file the worker's cache has lost", () => {
     const context = await browser.newContext();
     try {
       const page = await controlledPage(context, site, first);
-      const marks = () => page.evaluate(() => [window.pageBuild, window.programBuild]);
+      const marks = () => marksOf(page);
       assert.deepEqual(await marks(), ["lost-first", "lost-first"]);
       assert.ok(await page.evaluate(forget, "kvondaci.js"));
       site.dirs = [second];
@@ -498,11 +535,11 @@ describe("a file the worker's cache has lost", () => {
       await waitForCache(page, second);
       await page.waitForFunction(() => window.programBuild !== undefined);
       assert.deepEqual(await marks(), ["lost-second", "lost-second"]);
-      assertCache(await page.evaluate(cachedFiles), second);
+      assertCache(await ask(page, cachedFiles), second);
       await startPublished(page);
       assert.ok(await canvasMoves(page), "the second build does not play");
     } finally {
-      await context.close();
+      await closeContext(context);
       await site.stop();
     }
   });

@@ -6,12 +6,11 @@
 //
 //   KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR   build-web/web and build-web/test-web
 //   KVONDACI_SHOTS                            optional: a folder for the screenshots
-import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { holdClock, kSceneHeight, kSceneWidth, kShotsDir, launch, runClock, serve, startByKey,
-         state, waitFrames, watchProblems } from "./browser.mjs";
+import { after, before, describe, holdClock, kSceneHeight, kSceneWidth, kShotsDir, launch, runClock,
+         serve, startByKey, state, test, waitFrames, watchProblems } from "./browser.mjs";
 
 const kRatios = [1, 1.25, 1.5, 1.75, 2, 2.25, 2.625, 3, 3.5];
 const kDevices = [

@@ -3,9 +3,8 @@
 // way. Run by scripts/web.sh --test.
 //
 //   KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR   build-web/web and build-web/test-web
-import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { launch, listenToHeld, serve } from "./browser.mjs";
+import { after, before, launch, listenToHeld, serve, test } from "./browser.mjs";
 
 const kWebDir = process.env.KVONDACI_WEB_DIR;
 const kFrameMs = 40;
