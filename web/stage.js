@@ -32,7 +32,9 @@ export function fit() {
   const box = fitted(viewport, ratio, kScene, buttonsCorner());
   view.scale = box.scale;
   view.smooth = box.smooth;
-  view.box = { left: box.left, top: box.top, width: box.width, height: box.height, ratio };
+  // With the viewport it was fitted for: a ratio can change a moment before the size does.
+  view.box = { left: box.left, top: box.top, width: box.width, height: box.height, ratio,
+               fittedTo: viewport };
   stage.classList.toggle("smooth", box.smooth);
   stage.style.left = `${box.cssLeft}px`;
   stage.style.top = `${box.cssTop}px`;

@@ -65,9 +65,13 @@ async function emulate(page, cdp, device, ratio) {
   await cdp.send("Emulation.setDeviceMetricsOverride", {
     width: device.width, height: device.height, deviceScaleFactor: ratio, mobile: device.touch,
     screenWidth: device.width, screenHeight: device.height });
-  await page.waitForFunction(({ w, h, r }) => window.innerWidth === w && window.innerHeight === h &&
-    window.devicePixelRatio === r && window.kvondaci.box.ratio === r,
-  { w: device.width, h: device.height, r: ratio });
+  // The box fitted for this size and ratio: emulation can change the ratio a moment before the
+  // size, and the page fits again on each.
+  await page.waitForFunction(({ w, h, r }) => {
+    const box = window.kvondaci.box;
+    return window.innerWidth === w && window.innerHeight === h && window.devicePixelRatio === r &&
+      box.ratio === r && box.fittedTo.width === w && box.fittedTo.height === h;
+  }, { w: device.width, h: device.height, r: ratio });
 }
 
 // The device pixel of the box (dx, dy) as a client point; `within` is how far into the pixel.
