@@ -106,11 +106,6 @@ std::optional<std::string_view> ResourceValue(std::string_view database, std::st
   return std::nullopt;
 }
 
-int SceneScale::ToScene(int windowCoordinate) const {
-  return static_cast<int>(
-      FloorDiv(static_cast<long long>(windowCoordinate) * PixelRatio, std::max(Scale, 1)));
-}
-
 TPoint SceneScale::ToScene(TPoint window) const {
   const auto axis = [this](int coordinate, int corner) {
     const long long physical = static_cast<long long>(coordinate) * PixelRatio - corner;

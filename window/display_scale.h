@@ -81,11 +81,9 @@ struct SceneScale {
   // at the scene's nearest edge. In the window the crosshair follows the pointer out.
   bool HoldsPointerOnScene = false;
 
-  // One axis from the window's corner. Rounds towards minus infinity, so that a pointer just
-  // left of or above the window is at -1.
-  int ToScene(int windowCoordinate) const;
-  // A point measured from the scene's corner, rounded the same way: a press outside the scene
-  // lies outside 613 × 360.
+  // A point measured from the scene's corner. Rounds towards minus infinity, so that a pointer
+  // just left of or above the scene is at -1, and a press outside the scene lies outside
+  // 613 × 360.
   TPoint ToScene(TPoint window) const;
   // Where the crosshair of a pointer at `window` stands.
   TPoint PointerOf(TPoint window) const;

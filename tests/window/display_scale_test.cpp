@@ -239,7 +239,8 @@ TEST(SceneScale, FloorsTowardsMinusInfinity) {
       {{1, 2}, 100, 200},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.Scale.ToScene(c.Window), c.Scene)
+    // Both axes follow the same rule.
+    EXPECT_EQ(c.Scale.ToScene(TPoint{c.Window, c.Window}), (TPoint{c.Scene, c.Scene}))
         << "scale " << c.Scale.Scale << " ratio " << c.Scale.PixelRatio << " at " << c.Window;
   }
   EXPECT_EQ((SceneScale{2, 1}.ToWindow(kSceneWidth)), 2 * kSceneWidth);
