@@ -1,6 +1,6 @@
 # The program's end-to-end tests, one CTest entry per run: the window under Xvfb in five runs, the
 # sound mix, the pads, large, deep and shallow screens and a framed window at the screen's edge
-# in six, native Wayland in three (one across outputs of scale 2 and 1), fullscreen in three, and
+# in six, native Wayland in three (one across outputs of scale 2 and 1), fullscreen in four, and
 # the installed tree.
 
 if(TARGET kvondaci)
@@ -50,9 +50,10 @@ if(TARGET kvondaci)
     set_tests_properties(e2e.wayland.${mode} PROPERTIES TIMEOUT 90 LABELS e2e SKIP_RETURN_CODE 77)
   endforeach()
 
-  # Fullscreen at s = 3 and 4 under Xvfb with openbox (the second from a window of scale 2), and
-  # once in weston (skipped with code 77 when weston is not there).
-  foreach(mode IN ITEMS x11-1920 x11-2560 wayland)
+  # Fullscreen at s = 3 and 4 under Xvfb with openbox (the second from a window of scale 2), at
+  # s = 3 under Xvfb with no window manager, and once in weston (skipped with code 77 when weston
+  # is not there).
+  foreach(mode IN ITEMS x11-1920 x11-2560 x11-bare wayland)
     add_test(NAME e2e.fullscreen.${mode}
              COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/fullscreen_test.sh" $<TARGET_FILE:kvondaci> ${mode})
     set_tests_properties(e2e.fullscreen.${mode} PROPERTIES TIMEOUT 120 LABELS e2e SKIP_RETURN_CODE 77)

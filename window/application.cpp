@@ -130,7 +130,7 @@ bool Application::CreateGameWindow() {
     return false;
   }
   platform_.SetWindow(window_.get());
-  ScaleToDesktop();
+  ScaleNewWindow();
   try {
     SetWindowIcon(window_.get(), DecodeIcon(assets::Icon()));
   } catch (const std::exception& e) {
@@ -162,21 +162,21 @@ void Application::RaiseCreation() {
   Guarded([this] { game_->FormCreate(); });
 }
 
-void Application::ScaleToDesktop() {
-  const WindowPlacement placement = kvondaci::ScaleToDesktop(window_.get(), position_);
+void Application::ScaleNewWindow() {
+  const WindowPlacement placement = ScaleToDesktop(window_.get(), position_);
   windowScale_ = placement.Scale;
   position_ = placement.Position;
   PlaceScene();
 }
 
-void Application::FollowPixelRatio() {
+void Application::RescaleToWindow() {
   if (!window_) return;
   // In fullscreen the scene follows the size the window has now, whatever the compositor's.
   if (fullscreen_.On()) {
     PlaceScene();
     return;
   }
-  const std::optional<SceneScale> scale = kvondaci::FollowPixelRatio(window_.get(), windowScale_);
+  const std::optional<SceneScale> scale = FollowPixelRatio(window_.get(), windowScale_);
   if (!scale) return;
   windowScale_ = *scale;
   PlaceScene();
@@ -215,15 +215,15 @@ bool Application::ShowGameWindow() {
   FollowDpiChanges(window_.get());
   // SDL places the client area; the designed position is the frame's outer corner. Where the
   // frame is known before the window shows (Windows), the window opens there and is not moved
-  // once shown: under Wine a window moved just after it was mapped went on showing its first
-  // frame for many seconds on a loaded machine, while the game ran. On X11 the window manager
-  // tells the frame once the window is mapped, or with the first events after (OnWindowEvent).
+  // once shown: a window moved just after it is mapped can go on showing its first frame for
+  // seconds while the game runs. On X11 the window manager tells the frame once the window is
+  // mapped, or with the first events after (OnWindowEvent).
   const auto placeFrame = [this] { return PlaceFrame(window_.get(), scale_.Scale, position_); };
   framePlaced_ = placeFrame();
   SDL_ShowWindow(window_.get());
   shown_ = true;
   if (!framePlaced_) framePlaced_ = placeFrame();
-  FollowPixelRatio();
+  RescaleToWindow();
   if (!deviceError) return true;
   // On X11 the window shows either way, without a scene.
   ShowError(deviceError->c_str());
@@ -329,6 +329,9 @@ void Application::OnWindowEvent(const SDL_WindowEvent& event) {
     parts_.Sound->SetHeard(false);
     break;
   case SDL_WINDOWEVENT_EXPOSED:
+    // A window that grows is exposed: in fullscreen the window system may grant its size after
+    // SDL has announced the size it asked for, and announce nothing more.
+    if (fullscreen_.On()) RescaleToWindow();
     // The last finished frame again, also while frames are stopped.
     if (presenter_) Guarded([this] { parts_.Draw->Repaint(); });
     break;
@@ -337,7 +340,7 @@ void Application::OnWindowEvent(const SDL_WindowEvent& event) {
     break;
   case SDL_WINDOWEVENT_SIZE_CHANGED:
   case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-    FollowPixelRatio();
+    RescaleToWindow();
     break;
   default:
     break;

@@ -61,9 +61,10 @@ class Application {
   void RaiseCreation();
   bool ShowGameWindow();
 
-  // The scale of the desktop, when the window is made and whenever the compositor changes it.
-  void ScaleToDesktop();
-  void FollowPixelRatio();
+  // The new window sized for the desktop's scale; and the scene's scale and corner for the
+  // window as it is now, whenever its size, its display or the compositor's scale changes.
+  void ScaleNewWindow();
+  void RescaleToWindow();
   // Between the window and fullscreen; the scene's scale and corner for the window as it is.
   void SwitchFullscreen();
   void PlaceScene();

@@ -1,10 +1,10 @@
 // What differs between platforms and SDL does not cover, one file per platform chosen by the
 // build: desktop/window_system_linux.cpp, desktop/window_system_windows.cpp and
-// web/window_system_web.cpp. On Linux: the
-// X11 window's class, a frame with a caption and no minimise or maximise button, a fresh pointer
-// position and the desktop's resources asked of the X server, calm about SDL's own wake-up
-// messages at the end, whether Wayland shows a window before its first picture, and whether the
-// machine has a GPU. A call that has nothing to do on a window system does nothing there.
+// web/window_system_web.cpp; what only the desktop asks is in desktop/window_system_desktop.h.
+// On Linux: the X11 window's class, a frame with a caption and no minimise or maximise button, a
+// fresh pointer position and the desktop's resources asked of the X server, calm about SDL's own
+// wake-up messages at the end, and whether Wayland shows a window before its first picture. A
+// call that has nothing to do on a window system does nothing there.
 #pragma once
 
 #include "game/geometry.h"
@@ -45,10 +45,6 @@ std::optional<std::string> DesktopResource(SDL_Window* window, std::string_view 
 // False where a window into which nothing was ever drawn never reaches the screen: a Wayland
 // compositor shows a surface only once it has a picture.
 bool ShowsWithoutDrawing(SDL_Window* window);
-
-// True when the machine has a GPU to draw with; without one every OpenGL rasterises on the
-// processor.
-bool HasGpuDevice();
 
 // Shows an error box of the platform's own where SDL's would not do (in the browser SDL's is an
 // alert() that stops the page); false when SDL's message box is the one to show.

@@ -9,9 +9,12 @@
 #   fullscreen_test.sh KVONDACI MODE
 #
 # MODE: x11-1920 (a 1920 × 1080 Xvfb screen with openbox, so that the window has a frame: s = 3),
-# x11-2560 (2560 × 1440 at Xft.dpi 192: a window of scale 2, s = 4 in fullscreen), wayland (weston nested in Xvfb with one 1920 × 1080 output, the
-# game a native Wayland client: s = 3; skipped with code 77 without weston).
-# Each run starts its own servers on a free display and leaves nothing behind on any path.
+# x11-2560 (2560 × 1440 at Xft.dpi 192: a window of scale 2, s = 4 in fullscreen), x11-bare
+# (1920 × 1080 with no window manager at all, as in a kiosk or a cabinet: the window itself
+# covers the screen, s = 3), wayland (weston nested in Xvfb with one 1920 × 1080 output, the game
+# a native Wayland client: s = 3; skipped with code 77 without weston).
+# Each run starts its own servers on a free display and leaves nothing behind on any path. With
+# KVONDACI_SHOTS_DIR set, the screen is kept there before, during and after the first F11.
 set -uo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source=tests/e2e/harness.sh
@@ -27,6 +30,7 @@ window_scale=1 resources=""
 case "$mode" in
   x11-1920) xvfb_screen=1920x1080x24 scale=3 ;;
   x11-2560) xvfb_screen=2560x1440x24 scale=4 window_scale=2 resources="Xft.dpi: 192" ;;
+  x11-bare) xvfb_screen=1920x1080x24 scale=3 ;;
   wayland) xvfb_screen=2000x1200x24 scale=3 ;;
   *) echo "FAIL: unknown mode $mode" >&2; exit 1 ;;
 esac
@@ -75,7 +79,7 @@ if [[ $mode == wayland ]]; then
   }
   focus_game() { scene_pointer "${kParking[@]}"; }
 else
-  e2e_start_openbox
+  [[ $mode == x11-bare ]] || e2e_start_openbox
   KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
   game_pid=$!
   window=$(wait_for 15 find_window) || fail "no window of class kvondaci appeared: $(xdotool search --classname kvondaci; xwininfo -root -tree | head -30)"
@@ -162,12 +166,20 @@ check_focus_in_fullscreen() {
   note "the frames run in fullscreen, stand still without the focus and go on with it"
 }
 
+# The screen as it is, the pointer left where it is.
+keep_screen() {
+  [[ -n ${KVONDACI_SHOTS_DIR:-} ]] || return 0
+  import -window "$screen" "$KVONDACI_SHOTS_DIR/$1.png" && note "screenshot in $KVONDACI_SHOTS_DIR/$1.png"
+}
+
+keep_screen "fullscreen-$mode-before"
 enter_fullscreen F11
 check_crosshair_in_fullscreen
 check_shots_in_fullscreen
 check_focus_in_fullscreen
 keep_screenshot "fullscreen-$mode"
 leave_fullscreen F11
+keep_screen "fullscreen-$mode-after"
 
 enter_fullscreen alt+Return
 # On Wayland the block-by-block checks ran once, after F11.

@@ -4,8 +4,8 @@
 #include "window/desktop/presenter_choice.h"
 #include "window/desktop/texture_presenter.h"
 #include "window/desktop/window_surface_presenter.h"
+#include "window/desktop/window_system_desktop.h"
 #include "window/sdl_video.h"
-#include "window/window_system.h"
 
 #include <array>
 #include <string>
@@ -77,6 +77,9 @@ std::unique_ptr<WindowPresenter> MakePresenter(SDL_Window* window, int scale) {
     made = std::move(renderer);
     return made != nullptr;
   };
+  const auto makeRenderer = [&](Uint32 flags) {
+    return make(RendererPtr(SDL_CreateRenderer(window, -1, flags)));
+  };
   for (;;) {
     const PresenterChoice choice = NextPresenterChoice(known);
     if (choice.Way) {
@@ -94,19 +97,19 @@ std::unique_ptr<WindowPresenter> MakePresenter(SDL_Window* window, int scale) {
       known.SoftwareRenderer = make(MakeSoftwareRenderer(window, software));
       break;
     case PresenterAttempt::VsyncRenderer:
-      known.VsyncRenderer =
-          make(RendererPtr(SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC)));
+    case PresenterAttempt::VsyncRendererAgain:
+      // The same renderer both times; the second, after the first was put aside for its OpenGL on
+      // the processor, is kept whatever it runs on.
+      (*choice.Attempt == PresenterAttempt::VsyncRenderer ? known.VsyncRenderer
+                                                          : known.VsyncRendererAgain) =
+          makeRenderer(SDL_RENDERER_PRESENTVSYNC);
       break;
     case PresenterAttempt::VsyncOnSoftwareGl:
       known.VsyncOnSoftwareGl = RunsOnSoftwareGl(made.get());
       if (*known.VsyncOnSoftwareGl) made.reset();
       break;
-    case PresenterAttempt::VsyncRendererAgain:
-      known.VsyncRendererAgain =
-          make(RendererPtr(SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC)));
-      break;
     case PresenterAttempt::AnyRenderer:
-      known.AnyRenderer = make(RendererPtr(SDL_CreateRenderer(window, -1, 0)));
+      known.AnyRenderer = makeRenderer(0);
       break;
     }
   }

@@ -1,16 +1,21 @@
-// Linux: the X11 window's class and Motif hints, the pointer and the resource database asked
-// of the X server, what Wayland shows, and the GPU device nodes.
+// Linux: the X11 window's class and Motif hints, the pointer, the resource database, the
+// window manager and the window's real size asked of the X server, what Wayland shows, and the
+// GPU device nodes.
+#include "window/desktop/window_system_desktop.h"
 #include "window/display_scale.h"
 #include "window/window_system.h"
 
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #endif
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace kvondaci {
 
@@ -30,6 +35,57 @@ XErrorHandler previousErrorHandler = nullptr;
 int OnXError(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
   return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+}
+
+// The most items of a property read: _NET_SUPPORTED names a few hundred atoms at most.
+constexpr long kPropertyItems = 1024;
+bool propertyFailed = false;
+int NoteXError(Display*, XErrorEvent*) {
+  propertyFailed = true;
+  return 0;
+}
+
+// A property of 32-bit items of `window` (Xlib hands each as a long); empty where the property
+// or the window itself is not there, which is no error here.
+std::vector<unsigned long> WindowProperty(Display* display, Window window, const char* name,
+                                          Atom type) {
+  const Atom property = XInternAtom(display, name, True);
+  if (property == None) return {};
+  XSync(display, False);
+  propertyFailed = false;
+  const XErrorHandler handler = XSetErrorHandler(NoteXError);
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, window, property, 0, kPropertyItems, False, type,
+                                        &actualType, &format, &count, &after, &data);
+  XSync(display, False);
+  XSetErrorHandler(handler);
+  std::vector<unsigned long> items;
+  if (status == Success && !propertyFailed && data != nullptr && actualType == type &&
+      format == 32) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    items.assign(values, values + count);
+  }
+  if (data != nullptr) XFree(data);
+  return items;
+}
+
+// A window manager names a window of its own on the root, which names itself back; one that has
+// ended leaves the root's name behind.
+bool WindowManagerRuns(Display* display, Window root) {
+  const std::vector<unsigned long> check =
+      WindowProperty(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (check.empty()) return false;
+  const std::vector<unsigned long> self =
+      WindowProperty(display, check.front(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  return !self.empty() && self.front() == check.front();
+}
+
+bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
 }
 #endif
 }  // namespace
@@ -138,6 +194,39 @@ bool HasGpuDevice() {
     if (entry.path().filename().string().starts_with("renderD")) return true;
   }
   return false;
+}
+
+bool WindowSystemGrantsFullscreen(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  if (!X11Info(window, info)) return true;
+  Display* display = info.info.x11.display;
+  const Window root = DefaultRootWindow(display);
+  if (!WindowManagerRuns(display, root)) return false;
+  const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
+  const std::vector<unsigned long> supported =
+      WindowProperty(display, root, "_NET_SUPPORTED", XA_ATOM);
+  return fullscreen != None &&
+         std::find(supported.begin(), supported.end(), fullscreen) != supported.end();
+#else
+  (void)window;
+  return true;
+#endif
+}
+
+std::optional<SDL_Point> GrantedSizeInPixels(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  if (!X11Info(window, info)) return std::nullopt;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
+    return std::nullopt;
+  }
+  return SDL_Point{attributes.width, attributes.height};
+#else
+  (void)window;
+  return std::nullopt;
+#endif
 }
 
 bool ShowPlatformErrorBox(const std::string&, const std::string&) { return false; }

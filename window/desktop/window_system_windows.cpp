@@ -4,6 +4,7 @@
 // coordinates are physical pixels and the program scales its scene itself, by whole numbers;
 // when the window moves to a monitor of another DPI it is sized anew for the new scale.
 #include "game/geometry.h"
+#include "window/desktop/window_system_desktop.h"
 #include "window/display_scale.h"
 #include "window/window_system.h"
 
@@ -173,6 +174,10 @@ bool ShowsWithoutDrawing(SDL_Window* /*window*/) { return true; }
 // A Windows desktop draws through its GPU driver (Direct3D); there are no device nodes to look
 // for, and a machine without one still has Direct3D's own software rasteriser behind the renderer.
 bool HasGpuDevice() { return true; }
+
+// Windows makes every window fullscreen that asks, and SDL learns its size from Windows itself.
+bool WindowSystemGrantsFullscreen(SDL_Window* /*window*/) { return true; }
+std::optional<SDL_Point> GrantedSizeInPixels(SDL_Window* /*window*/) { return std::nullopt; }
 
 // SDL's message box is the system's own MessageBox.
 bool ShowPlatformErrorBox(const std::string&, const std::string&) { return false; }

@@ -50,10 +50,6 @@ std::optional<int> WindowDpi(SDL_Window*) { return std::nullopt; }
 // The canvas is on the page from the start, drawn into or not.
 bool ShowsWithoutDrawing(SDL_Window*) { return true; }
 
-// Frames go through the canvas's 2D context (the window surface): one copy a frame, and the
-// page can read back what was shown.
-bool HasGpuDevice() { return false; }
-
 // The page shows the box (Module.showError) and the game goes on at once: a browser box would
 // stop the page until it was closed.
 bool ShowPlatformErrorBox(const std::string& title, const std::string& text) {
