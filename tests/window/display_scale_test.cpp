@@ -58,6 +58,7 @@ TEST(DesktopScale, FollowsTheDesktopAndFitsTheScreen) {
       {"dpi with trailing text ignored", x11("192dpi", std::nullopt), 1},
       {"GDK_SCALE wins over Xft.dpi", x11("96", "2"), 2},
       {"GDK_SCALE 3 without Xft.dpi", x11(std::nullopt, "3"), 3},
+      {"GDK_SCALE 1 wins over Xft.dpi 192", x11("192", "1"), 1},
       {"GDK_SCALE not an integer falls back to Xft.dpi", x11("192", "1.5"), 2},
       {"GDK_SCALE 0 falls back", x11("192", "0"), 2},
       {"GDK_SCALE negative falls back", x11(std::nullopt, "-2"), 1},
