@@ -1,14 +1,18 @@
-// The tests' own stand-in for the sound device, configurable, and what a test asks of the
-// process it runs in (is the address sanitizer in, how much memory is taken). The headless
-// platform (game/headless_platform.h) and presenter (media/null_presenter.h) are the ones the
-// replay tool and the benchmarks use too; tests/fake_components.h fakes the game's components.
+// The tests' own stand-ins for the sound device and the presenter, configurable, and what a test
+// asks of the process it runs in (is the address sanitizer in, how much memory is taken). The
+// headless platform (game/headless_platform.h) and the null presenter (media/null_presenter.h)
+// are the ones the replay tool and the benchmarks use too; tests/fake_components.h fakes the
+// game's components.
 #pragma once
 
+#include "media/draw_area.h"
 #include "media/sound_device.h"
+#include "media/surface.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +22,41 @@
 #endif
 
 namespace kvondaci::testing {
+
+// The presenter: it shows nothing, counts the presents (those on the vertical blank apart), can
+// be lost, and refuses a number of restores before one works (or every one, until told). The
+// hash of each presented surface is kept only when asked for: it costs a pass over the surface.
+class StandInPresenter final : public Presenter {
+ public:
+  static constexpr int kRefuseAlways = std::numeric_limits<int>::max();
+
+  explicit StandInPresenter(bool hashPresents = false) : hashPresents_(hashPresents) {}
+  void Present(const BackSurface& surface, bool waitVBlank) override {
+    ++presents;
+    vblankPresents += waitVBlank;
+    if (hashPresents_) lastHash = surface.Hash();
+  }
+  bool Lost() override { return lost; }
+  bool Restore() override {
+    ++restores;
+    if (refusedRestores > 0) {
+      if (refusedRestores != kRefuseAlways) --refusedRestores;
+      return false;
+    }
+    lost = false;
+    return true;
+  }
+
+  std::int64_t presents = 0;
+  std::int64_t vblankPresents = 0;
+  std::uint64_t lastHash = 0;
+  bool lost = false;
+  int refusedRestores = 0;
+  int restores = 0;
+
+ private:
+  bool hashPresents_;
+};
 
 // The sound device: it notes what the sound list asks of it, and its copies finish when the test
 // says, never, or after their own length counted in 40 ms frames.

@@ -2,8 +2,8 @@
 // the restoring of lost surfaces, and the flip through a presenter or none.
 #include "media/draw_area.h"
 #include "media/image_list.h"
-#include "media/null_presenter.h"
 #include "tests/media/picture_bytes.h"
+#include "tests/stand_ins.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +17,7 @@ using testing::Bytes;
 using testing::Entry;
 using testing::FramesBmp;
 using testing::kFuchsia;
+using testing::StandInPresenter;
 
 class DrawAreaTest : public ::testing::Test {
  protected:
@@ -25,7 +26,7 @@ class DrawAreaTest : public ::testing::Test {
                                     Entry("kvsmrt", bmp_, 4, 2, true, kFuchsia)};
   ImageList images_{entries_};
   DrawArea area_{images_, nullptr};
-  NullPresenter presenter_{/*hashPresents=*/true};
+  StandInPresenter presenter_{/*hashPresents=*/true};
 
   bool AllPrepared() {
     for (int i = 0; i < images_.Count(); ++i) {
@@ -112,7 +113,7 @@ TEST_F(DrawAreaTest, ALostSurfaceFailsItsTestsThenComesBackRestored) {
 TEST_F(DrawAreaTest, TheWindowsLostSurfaceIsRestoredInTheTest) {
   area_.Initialize(&presenter_);
   presenter_.lost = true;
-  presenter_.refusedRestores = NullPresenter::kRefuseAlways;
+  presenter_.refusedRestores = StandInPresenter::kRefuseAlways;
   area_.Back().Fill(kWhite);
   EXPECT_FALSE(area_.CanDraw());
   EXPECT_FALSE(BackIsBlack()) << "nothing restored until the window's surface is back";
@@ -129,7 +130,7 @@ TEST(DrawArea, AFailedStartLeavesNothingBehind) {
                                         Entry("Broken", junk, 0, 0, false, 0)};
   ImageList images(entries);
   DrawArea area(images, nullptr);
-  NullPresenter presenter;
+  StandInPresenter presenter;
   EXPECT_THROW(area.Initialize(&presenter), std::runtime_error);
   EXPECT_FALSE(area.Initialized());
   EXPECT_FALSE(area.CanDraw());

@@ -4,7 +4,6 @@
 #include "assets/catalogue.h"
 #include "game/headless_platform.h"
 #include "media/game_assembly.h"
-#include "media/null_presenter.h"
 #include "tests/scoped_env.h"
 #include "tests/stand_ins.h"
 
@@ -18,6 +17,7 @@
 namespace kvondaci {
 
 using testing::ScopedEnv;
+using testing::StandInPresenter;
 using testing::StandInSound;
 namespace {
 
@@ -32,7 +32,7 @@ struct Rig {
   std::vector<assets::WaveEntry> waveEntries;
   TGameState state;
   HeadlessPlatform platform;
-  NullPresenter presenter;
+  StandInPresenter presenter;
   ImageList* images = nullptr;
   DrawArea* draw = nullptr;
   WaveList* waves = nullptr;
