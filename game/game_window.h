@@ -1,5 +1,23 @@
 // TGameWindow: the game window's operations and event handlers over its five components.
 //
+// How a host drives it (window/application.cpp natively and in the page, tools/headless_game.cpp
+// headless), one handler at a time on one thread:
+//   create   AssembleGame (media/game_assembly.h) makes the components and the window over a
+//            TGameState and a TPlatform that the host keeps; FormCreate once, before any tick
+//            (the cursor hidden, the first game and its seven spawn sounds). The drawing area
+//            starts with the host's presenter, once there is a window to draw into; until then
+//            a tick fails its can-draw test and does nothing, the clock standing still.
+//   ticks    DrawTimerTimer on every tick of a timer of DrawTimer().Interval ms (40), while
+//            DrawTimer().Enabled; a host that falls behind raises one tick, never a burst, and
+//            with ActiveOnly stops the timer while its window has no focus. Each tick samples
+//            TPlatform::CursorPos for the crosshair.
+//   presses  GameDrawMouseDown for a press on the scene, any button: the shot lands where the
+//            crosshair was in the last frame, whatever x and y say.
+//   keys     FormKeyPress with each typed character: 13 (Enter) a new game, 27 (Esc) a close.
+//   close    Close, for the window system's close too: FormClose runs once and the game asks
+//            TPlatform::Terminate; the host ends its loop then. An error of the layers below
+//            escapes a handler as an exception: the host shows it and goes on.
+//
 // The names are the game's own from its first version, kept so that the rules read as they were
 // written. What they stand for:
 //   TGameWindow      the rules and their handlers, the form of the first version; not a window
