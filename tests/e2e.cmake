@@ -1,6 +1,6 @@
 # The program's end-to-end tests, one CTest entry per run: the window under Xvfb in five runs, the
 # sound mix, the pads, large, deep and shallow screens and a framed window at the screen's edge
-# in six, native Wayland in three (one across outputs of scale 2 and 1), fullscreen in four, and
+# in six, native Wayland in three (one across outputs of scale 2 and 1), fullscreen in five, and
 # the installed tree.
 
 if(TARGET kvondaci)
@@ -51,11 +51,15 @@ if(TARGET kvondaci)
   endforeach()
 
   # Fullscreen at s = 3 and 4 under Xvfb with openbox (the second from a window of scale 2), at
-  # s = 3 under Xvfb with no window manager, and once in weston (skipped with code 77 when weston
-  # is not there).
-  foreach(mode IN ITEMS x11-1920 x11-2560 x11-bare wayland)
+  # s = 3 under Xvfb with no window manager, under a window manager that never grants it, and
+  # once in weston (skipped with code 77 when weston is not there).
+  add_executable(kvondaci-refusing-wm "${CMAKE_CURRENT_SOURCE_DIR}/e2e/fullscreen_refusing_wm.cpp")
+  target_link_libraries(kvondaci-refusing-wm PRIVATE X11)
+  add_dependencies(kvondaci_tests kvondaci-refusing-wm)
+  foreach(mode IN ITEMS x11-1920 x11-2560 x11-bare x11-refused wayland)
     add_test(NAME e2e.fullscreen.${mode}
-             COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/fullscreen_test.sh" $<TARGET_FILE:kvondaci> ${mode})
+             COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/fullscreen_test.sh" $<TARGET_FILE:kvondaci> ${mode}
+                     $<TARGET_FILE:kvondaci-refusing-wm>)
     set_tests_properties(e2e.fullscreen.${mode} PROPERTIES TIMEOUT 120 LABELS e2e SKIP_RETURN_CODE 77)
   endforeach()
 

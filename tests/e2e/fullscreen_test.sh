@@ -6,13 +6,16 @@
 # again gives back the window at its size and place; Alt+Enter does the same; Esc ends the
 # program from fullscreen.
 #
-#   fullscreen_test.sh KVONDACI MODE
+#   fullscreen_test.sh KVONDACI MODE [REFUSING_WM]
 #
 # MODE: x11-1920 (a 1920 × 1080 Xvfb screen with openbox, so that the window has a frame: s = 3),
 # x11-2560 (2560 × 1440 at Xft.dpi 192: a window of scale 2, s = 4 in fullscreen), x11-bare
 # (1920 × 1080 with no window manager at all, as in a kiosk or a cabinet: the window itself
-# covers the screen, s = 3), wayland (weston nested in Xvfb with one 1920 × 1080 output, the game
-# a native Wayland client: s = 3; skipped with code 77 without weston).
+# covers the screen, s = 3), x11-refused (1920 × 1080 under REFUSING_WM, a window manager that
+# says it knows fullscreen and never grants it: F11 leaves the window whole as it was, the scene
+# at its window's scale, and F11 again keeps it so), wayland (weston nested in Xvfb with one
+# 1920 × 1080 output, the game a native Wayland client: s = 3; skipped with code 77 without
+# weston).
 # Each run starts its own servers on a free display and leaves nothing behind on any path. With
 # KVONDACI_SHOTS_DIR set, the screen is kept there before, during and after the first F11.
 set -uo pipefail
@@ -24,13 +27,14 @@ source "$here/fullscreen_checks.sh"
 
 readonly game_bin=$1
 readonly mode=$2
+readonly refusing_wm=${3:-}
 readonly kTimeLimit=75
 
 window_scale=1 resources=""
 case "$mode" in
   x11-1920) xvfb_screen=1920x1080x24 scale=3 ;;
   x11-2560) xvfb_screen=2560x1440x24 scale=4 window_scale=2 resources="Xft.dpi: 192" ;;
-  x11-bare) xvfb_screen=1920x1080x24 scale=3 ;;
+  x11-bare | x11-refused) xvfb_screen=1920x1080x24 scale=3 ;;
   wayland) xvfb_screen=2000x1200x24 scale=3 ;;
   *) echo "FAIL: unknown mode $mode" >&2; exit 1 ;;
 esac
@@ -79,7 +83,16 @@ if [[ $mode == wayland ]]; then
   }
   focus_game() { scene_pointer "${kParking[@]}"; }
 else
-  [[ $mode == x11-bare ]] || e2e_start_openbox
+  case $mode in
+    x11-bare) ;;
+    x11-refused)
+      [[ -x $refusing_wm ]] || fail "no window manager that refuses fullscreen at '$refusing_wm'"
+      "$refusing_wm" >"$work/wm.log" 2>&1 &
+      wm_pid=$!
+      wait_for 10 grep -q managing "$work/wm.log" || fail "the refusing window manager did not start"
+      ;;
+    *) e2e_start_openbox ;;
+  esac
   KVONDACI_TRACE_STARTUP=1 "$game_bin" 2>"$work/game.err" &
   game_pid=$!
   window=$(wait_for 15 find_window) || fail "no window of class kvondaci appeared: $(xdotool search --classname kvondaci; xwininfo -root -tree | head -30)"
@@ -171,6 +184,37 @@ keep_screen() {
   [[ -n ${KVONDACI_SHOTS_DIR:-} ]] || return 0
   import -window "$screen" "$KVONDACI_SHOTS_DIR/$1.png" && note "screenshot in $KVONDACI_SHOTS_DIR/$1.png"
 }
+
+# The window where it was at its size, and the whole scene in it at the window's own scale: the
+# crosshair under the pointer at the scene's far corner too, the time text running at its place.
+# SDL takes the screen's size as granted: a scene placed for that size is a magnified corner.
+is_whole_window() {
+  local missed
+  is_windowed || fail "$1 moved or sized the window: $(game_box), not ${windowed[*]}"
+  missed=$(crosshair_follows_blocks "$window" "$window_scale" "200 150 0" \
+    "$((kSceneWidth - 20)) $((kSceneHeight - 20)) $((window_scale - 1))") ||
+    fail "after $1 the crosshair is not under the pointer at $missed: the scene is not the window's"
+  time_text_changes "$window" 3 "$window_scale" ||
+    fail "after $1 the time text does not run at its place in the window"
+}
+
+if [[ $mode == x11-refused ]]; then
+  keep_screen "fullscreen-$mode-before"
+  xdotool key F11
+  sleep 1
+  is_whole_window F11
+  keep_screen "fullscreen-$mode"
+  note "F11, refused: the window stays ${windowed[*]}, the whole scene in it at scale $window_scale"
+  xdotool key F11
+  sleep 1
+  is_whole_window "F11 again"
+  keep_screen "fullscreen-$mode-after"
+  note "F11 again: the window is as it was"
+  xdotool key Escape
+  expect_exit "$game_pid" 10 0 "after Esc"
+  game_pid=""
+  exit 0
+fi
 
 keep_screen "fullscreen-$mode-before"
 enter_fullscreen F11
