@@ -3,7 +3,8 @@
 # media/ never names SDL's video, window, render or event calls; nothing below window/ includes
 # it. The tests mirror them: every unit test file lies in the folder of the layer it tests, one
 # named after a source file beside that file's layer, and each is built. UTF-8 is decoded in
-# media/utf8.cpp alone. Prints each breach with its file and line.
+# media/utf8.cpp alone (the browser tests' installed packages, tests/web/node_modules/, are not
+# ours). Prints each breach with its file and line.
 #
 #   layout_test.sh SOURCE_DIR
 set -uo pipefail
@@ -98,7 +99,8 @@ done
 while IFS= read -r line; do
   breach "UTF-8 decoded outside media/utf8.cpp: $line"
 done < <(grep -rHniE '&[[:space:]]*0x(C0|E0|F0|F8)\b|0xFFFD' --include='*.cpp' --include='*.h' \
-  --include='*.c' --include='*.js' --include='*.mjs' game media window tools assets bench tests web |
+  --include='*.c' --include='*.js' --include='*.mjs' --exclude-dir=node_modules \
+  game media window tools assets bench tests web |
   grep -vE '^media/utf8\.(cpp|h):' | grep -v '^[^:]*:[0-9]*:[[:space:]]*//')
 
 ((status == 0)) && echo "layout: the layers and their tests keep to their folders; UTF-8 is decoded in one place"
