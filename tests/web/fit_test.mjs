@@ -7,16 +7,10 @@ import assert from "node:assert/strict";
 import { fitted, gridOf, kSmoothBelow, layout } from "../../web/fit.js";
 import { scenePoint } from "../../web/pointer.js";
 import { kStrings, languageOf } from "../../web/strings.js";
+// The screens test's table: every ratio on a desktop, a phone held sideways and upright, a tablet.
+import { kDevices, kRatios } from "./screens.mjs";
 
 const kScene = { width: 613, height: 360 };
-// The screens test's table: every ratio on a desktop, a phone held sideways and upright, a tablet.
-const kRatios = [1, 1.25, 1.5, 1.75, 2, 2.25, 2.625, 3, 3.5];
-const kDevices = [
-  { kind: "desktop", width: 1280, height: 720 },
-  { kind: "phone sideways", width: 915, height: 412 },
-  { kind: "phone upright", width: 412, height: 915 },
-  { kind: "tablet", width: 1024, height: 768 },
-];
 // One button at the top right (36 CSS pixels and 4 around it), and a column of three.
 const kCorners = [null, { width: 40, height: 40 }, { width: 40, height: 120 }];
 const isWhole = (x) => Math.abs(x - Math.round(x)) < 1e-6;
