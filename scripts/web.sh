@@ -8,10 +8,8 @@
 #   scripts/web.sh            build
 #   scripts/web.sh --serve    build, then serve the page on http://127.0.0.1:8613/
 #   scripts/web.sh --test     build, then the replay checks under node and every browser test,
-#                             tests/web/*_test.mjs: Chromium's one at a time (the cost test
-#                             measures), and beside them, where there are 4 cores or more (else
-#                             after them), the same main paths in Firefox and in WebKit
-#                             (firefox_test.mjs, webkit_test.mjs, side by side)
+#                             tests/web/*_test.mjs, by tests/web/run.sh (which also runs one
+#                             file on this build the same way: tests/web/run.sh FILE...)
 #                             (NATIVE_REPLAY=path/to/kvondaci-replay also compares with it, and
 #                             times the frame step against kvondaci-frame-time beside it)
 #   --site-url URL            with any of them: the address the folder will be published at
@@ -47,10 +45,6 @@ if [[ -n $site_url && ! $site_url =~ ^https?://[^[:space:]\"\'\<\>\&]+$ ]]; then
   exit 2
 fi
 port=${KVONDACI_WEB_PORT:-8613}
-# The browser tests take a few minutes; one that hangs fails the stage well before CI's limit.
-readonly browser_tests_limit=30m
-# Firefox and WebKit run beside Chromium's tests only where each browser has cores of its own.
-readonly engines_beside_from_cores=4
 build_dir=$repo/build-web
 say() { echo "web: $*" >&2; }
 
@@ -95,40 +89,6 @@ case "$mode" in
     if [[ -n ${NATIVE_REPLAY:-} && -x $native_frame_time ]]; then
       bash tests/web/frame_time.sh "$build_dir/tools/kvondaci-frame-time.js" "$native_frame_time"
     fi
-    (cd tests/web && npm ci --no-audit --no-fund >&2)
-    export KVONDACI_WEB_DIR=$build_dir/web KVONDACI_TEST_WEB_DIR=$build_dir/test-web \
-      KVONDACI_WEB_ZIP=$build_dir/kvondaci-web.zip \
-      KVONDACI_NODE_REPLAY=$build_dir/tools/kvondaci-replay.js
-    engine_tests=(tests/web/firefox_test.mjs tests/web/webkit_test.mjs)
-    chromium_tests=()
-    for t in tests/web/*_test.mjs; do
-      [[ " ${engine_tests[*]} " == *" $t "* ]] || chromium_tests+=("$t")
-    done
-    run_chromium() {
-      timeout --kill-after=30s "$browser_tests_limit" \
-        node --test --test-concurrency=1 "${chromium_tests[@]}"
-    }
-    run_engines() {
-      local started=$SECONDS
-      timeout --kill-after=30s "$browser_tests_limit" \
-        node --test --test-concurrency=2 "${engine_tests[@]}" || return
-      say "Firefox and WebKit in $((SECONDS - started)) s"
-    }
-    chromium_status=0
-    engines_status=0
-    if (($(nproc) >= engines_beside_from_cores)); then
-      # Their report waits for Chromium's, so that the two do not interleave.
-      engines_log=$(mktemp)
-      trap 'rm -f "$engines_log"' EXIT
-      run_engines >"$engines_log" 2>&1 &
-      engines=$!
-      run_chromium || chromium_status=$?
-      wait "$engines" || engines_status=$?
-      cat "$engines_log"
-    else
-      run_chromium || chromium_status=$?
-      run_engines || engines_status=$?
-    fi
-    ((chromium_status == 0 && engines_status == 0))
+    KVONDACI_WEB_BUILD=$build_dir bash tests/web/run.sh
     ;;
 esac

@@ -7,16 +7,10 @@ import assert from "node:assert/strict";
 import { fitted, gridOf, kSmoothBelow, layout } from "../../web/fit.js";
 import { scenePoint } from "../../web/pointer.js";
 import { kStrings, languageOf } from "../../web/strings.js";
+// The screens test's table: every ratio on a desktop, a phone held sideways and upright, a tablet.
+import { kDevices, kRatios } from "./screens.mjs";
 
 const kScene = { width: 613, height: 360 };
-// The screens test's table: every ratio on a desktop, a phone held sideways and upright, a tablet.
-const kRatios = [1, 1.25, 1.5, 1.75, 2, 2.25, 2.625, 3, 3.5];
-const kDevices = [
-  { kind: "desktop", width: 1280, height: 720 },
-  { kind: "phone sideways", width: 915, height: 412 },
-  { kind: "phone upright", width: 412, height: 915 },
-  { kind: "tablet", width: 1024, height: 768 },
-];
 // One button at the top right (36 CSS pixels and 4 around it), and a column of three.
 const kCorners = [null, { width: 40, height: 40 }, { width: 40, height: 120 }];
 const isWhole = (x) => Math.abs(x - Math.round(x)) < 1e-6;
@@ -79,6 +73,9 @@ describe("the rule's figures where players saw them", () => {
      { width: 40, height: 40 }, { scale: 2, smooth: false, cssLeft: 7, cssTop: 0 }],
     ["under the whole size: smooth, shrunk", { width: 500, height: 400 }, 1, null,
      { smooth: true, scale: 1, width: 500, height: 293 }],
+    // 480 is 4/3 of the scene's height: whole 1 fills exactly three quarters of the largest box.
+    ["exactly three quarters: whole 1, sharp", { width: 818, height: 480 }, 1, null,
+     { scale: 1, smooth: false, width: 613, height: 360, cssLeft: 103, cssTop: 60 }],
   ]) {
     test(what, () => {
       const box = fitted(device, ratio, kScene, corner);
@@ -154,11 +151,39 @@ describe("the pointer: the scene pixel under each device pixel, at a block's edg
   }
 });
 
+describe("the pointer swept over every device pixel of the box's middle row and column", () => {
+  // Each device pixel reached at its first edge, as CSS pixels (device over ratio) the way the
+  // browser reports them: the division can come back a rounding error short of the edge.
+  for (const device of kDevices) {
+    for (const ratio of kRatios) {
+      test(`${device.kind} at ${ratio}`, () => {
+        const fit = fitted(device, ratio, kScene, { width: 40, height: 40 });
+        const view = { box: { left: fit.left, top: fit.top, width: fit.width, height: fit.height,
+                              ratio }, scale: fit.scale, smooth: fit.smooth };
+        const sceneOf = (d, size, sceneSize) =>
+          (fit.smooth ? Math.floor(d * sceneSize / size) : Math.floor(d / fit.scale));
+        const midX = fit.left + (fit.width >> 1);
+        const midY = fit.top + (fit.height >> 1);
+        const wrong = [];
+        for (let dx = 0; dx < fit.width; ++dx) {
+          const [x] = scenePoint(view, kScene, (fit.left + dx) / ratio, midY / ratio);
+          if (x !== sceneOf(dx, fit.width, kScene.width)) wrong.push(`x ${dx}: ${x}`);
+        }
+        for (let dy = 0; dy < fit.height; ++dy) {
+          const [, y] = scenePoint(view, kScene, midX / ratio, (fit.top + dy) / ratio);
+          if (y !== sceneOf(dy, fit.height, kScene.height)) wrong.push(`y ${dy}: ${y}`);
+        }
+        assert.deepEqual(wrong, [], "device pixels read as another scene pixel");
+      });
+    }
+  }
+});
+
 describe("the page's language", () => {
   for (const [languages, language] of [
     [["cs-CZ"], "cs"], [["cs"], "cs"], [["sk-SK", "en"], "cs"], [["en-US", "cs"], "en"],
     [["de-DE", "cs"], "cs"], [["de-DE", "fr"], "en"], [["EN-gb"], "en"], [["SK"], "cs"],
-    [[], "en"], [undefined, "en"], [["pt_BR", "sk"], "cs"],
+    [[], "en"], [undefined, "en"], [["pt_BR", "sk"], "cs"], [["cs_CZ", "en"], "cs"],
   ]) {
     test(`${JSON.stringify(languages)}: ${language}`, () => assert.equal(languageOf(languages), language));
   }

@@ -11,14 +11,8 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, holdClock, kSceneHeight, kSceneWidth, kShotsDir, launch, runClock,
          serve, startByKey, state, test, waitFrames, watchProblems } from "./browser.mjs";
+import { kDevices, kRatios } from "./screens.mjs";
 
-const kRatios = [1, 1.25, 1.5, 1.75, 2, 2.25, 2.625, 3, 3.5];
-const kDevices = [
-  { kind: "desktop", width: 1280, height: 720, touch: false },
-  { kind: "phone sideways", width: 915, height: 412, touch: true },
-  { kind: "phone upright", width: 412, height: 915, touch: true },
-  { kind: "tablet", width: 1024, height: 768, touch: true },
-];
 // Screenshots asked for by name: [kind, ratio, file]. Each shows the crosshair where the pointer
 // or the finger is, at kShotAim on the wall (scene pixels).
 const kShots = [["desktop", 1.25, "laptop-125.png"], ["desktop", 1.5, "laptop-150.png"],

@@ -1,10 +1,11 @@
 // The program made ready before the gesture: started up behind the overlay with its clock held
 // and its sounds standing at their start, let go by the click; "play again" readied the same
-// way. Run by scripts/web.sh --test.
+// way; presses made while the program is still on its way start it once. Run by
+// scripts/web.sh --test, or alone: tests/web/run.sh tests/web/start_test.mjs
 //
 //   KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR   build-web/web and build-web/test-web
 import assert from "node:assert/strict";
-import { after, before, launch, listenToHeld, serve, test } from "./browser.mjs";
+import { after, before, launch, listenToHeld, serve, test, watchProblems } from "./browser.mjs";
 
 const kWebDir = process.env.KVONDACI_WEB_DIR;
 const kFrameMs = 40;
@@ -76,5 +77,34 @@ test("after Esc the next program is made ready behind the play-again overlay", a
   const s = await page.evaluate(() => window.kvondaci.state());
   assert.equal(s.Score, 0);
   assert.ok(await page.locator("#last-frame").isHidden());
+  await context.close();
+});
+
+test("two new-game presses before the program has come start one session", async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 500 } });
+  const page = watchProblems(await context.newPage());
+  // The program's code is held back until both presses are made: the first start is then
+  // still waiting for it when the second press comes.
+  let release;
+  const released = new Promise((resolve) => { release = resolve; });
+  let asked;
+  const wasmAsked = new Promise((resolve) => { asked = resolve; });
+  await page.route("**/kvondaci.wasm", async (route) => {
+    asked();
+    await released;
+    await route.continue();
+  });
+  await page.goto(`${baseUrl}/`);
+  await wasmAsked;
+  const button = page.locator("#new-game");
+  await button.click();
+  await button.click();
+  assert.deepEqual(await page.evaluate(() => [window.kvondaci.held, window.kvondaci.instance]),
+                   [null, null], "the program came before the second press");
+  release();
+  await page.waitForFunction(() => window.kvondaci.instance !== null && window.kvondaci.frames > 10);
+  assert.equal(await page.evaluate(() => window.kvondaci.sessions), 1);
+  assert.ok(await page.locator("#overlay").isHidden());
+  assert.deepEqual(page.problems, []);
   await context.close();
 });
