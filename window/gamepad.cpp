@@ -18,6 +18,12 @@ constexpr int kBareButtonsNeeded = 1;
 
 const char* NameOr(const char* name) { return name != nullptr ? name : "(no name)"; }
 
+// A standard-mapped stick rests at 0, whatever SDL took for its rest.
+Deflection StickOf(SDL_GameController* controller) {
+  return {SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX),
+          SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY)};
+}
+
 }  // namespace
 
 Gamepads::~Gamepads() { Stop(); }
@@ -57,6 +63,8 @@ void Gamepads::Open(int deviceIndex) {
                    NameOr(SDL_JoystickNameForIndex(deviceIndex)), SDL_GetError());
       return;
     }
+    // A stick held as the pad appears sends nothing until it moves: SDL took it for the rest.
+    pad.Stick = StickOf(pad.Controller.get());
   } else {
     pad.Joystick.reset(SDL_JoystickOpen(deviceIndex));
     if (!pad.Joystick) {
@@ -219,7 +227,21 @@ void Gamepads::Advance(std::uint64_t nowMs) {
   }
 }
 
+// SDL takes the first value it reads of an axis for the axis's rest and sends no event for it,
+// yet keeps it as the axis's state: a stick pushed from rest on a pad that SDL had not read
+// since it appeared (the page's pads, which SDL reads only when they change) would move
+// nothing until let go and pushed again. A bare joystick's rest is SDL's guess, from its
+// events alone (a throttle or pedal may rest at one end of its travel).
+void Gamepads::ReadSticks() {
+  for (Pad& pad : pads_) {
+    if (pad.Controller) pad.Stick = StickOf(pad.Controller.get());
+  }
+}
+
 TPoint Gamepads::Aim(TPoint pointer, std::uint64_t nowMs) {
+  // Every event has been handled by now: what SDL holds beyond them is a stick's first value,
+  // which counts since the last step.
+  ReadSticks();
   Advance(nowMs);
   return crosshair_.Sample(pointer);
 }

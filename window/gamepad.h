@@ -68,6 +68,8 @@ class Gamepads {
   std::optional<PadAction> OnControllerButton(Pad& pad, const SDL_ControllerButtonEvent& event,
                                               std::uint64_t nowMs);
   void OnDpad(Pad& pad, std::uint64_t nowMs);
+  // The mapped pads' sticks as SDL holds them, first values included.
+  void ReadSticks();
   // The crosshair moves by what the pads' deflections made of the time since the last call.
   void Advance(std::uint64_t nowMs);
 
