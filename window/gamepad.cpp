@@ -18,12 +18,6 @@ constexpr int kBareButtonsNeeded = 1;
 
 const char* NameOr(const char* name) { return name != nullptr ? name : "(no name)"; }
 
-// A standard-mapped stick rests at 0, whatever SDL took for its rest.
-Deflection StickOf(SDL_GameController* controller) {
-  return {SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX),
-          SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY)};
-}
-
 }  // namespace
 
 Gamepads::~Gamepads() { Stop(); }
@@ -63,8 +57,6 @@ void Gamepads::Open(int deviceIndex) {
                    NameOr(SDL_JoystickNameForIndex(deviceIndex)), SDL_GetError());
       return;
     }
-    // A stick held as the pad appears sends nothing until it moves: SDL took it for the rest.
-    pad.Stick = StickOf(pad.Controller.get());
   } else {
     pad.Joystick.reset(SDL_JoystickOpen(deviceIndex));
     if (!pad.Joystick) {
@@ -101,6 +93,9 @@ Gamepads::Pad* Gamepads::Find(SDL_JoystickID id, bool controller) {
 std::optional<PadAction> Gamepads::Handle(const SDL_Event& event, std::uint64_t nowMs) {
   switch (event.type) {
   case SDL_JOYDEVICEADDED:
+    // The pads' motion until now is made: the new pad's stick, read in the next frame, counts
+    // from here.
+    Advance(nowMs);
     Open(event.jdevice.which);
     return std::nullopt;
   case SDL_JOYDEVICEREMOVED:
@@ -228,20 +223,22 @@ void Gamepads::Advance(std::uint64_t nowMs) {
 }
 
 // SDL takes the first value it reads of an axis for the axis's rest and sends no event for it,
-// yet keeps it as the axis's state: a stick pushed from rest on a pad that SDL had not read
-// since it appeared (the page's pads, which SDL reads only when they change) would move
-// nothing until let go and pushed again. A bare joystick's rest is SDL's guess, from its
-// events alone (a throttle or pedal may rest at one end of its travel).
-void Gamepads::ReadSticks() {
-  for (Pad& pad : pads_) {
-    if (pad.Controller) pad.Stick = StickOf(pad.Controller.get());
-  }
+// yet keeps it as the axis's state. A stick held as the pad appears (SDL reads it as it opens
+// the pad), or pushed from rest on a pad that SDL reads only once it changes (the page's), would
+// move nothing until let go and pushed again. So a mapped pad's stick is read from SDL's state
+// in every frame, its rest 0 whatever SDL read first. A bare joystick's rest is SDL's guess: it
+// aims by its events alone (a throttle or a pedal may rest at one end of its travel).
+void Gamepads::ReadStick(Pad& pad) {
+  if (!pad.Controller) return;
+  pad.Stick = {SDL_GameControllerGetAxis(pad.Controller.get(), SDL_CONTROLLER_AXIS_LEFTX),
+               SDL_GameControllerGetAxis(pad.Controller.get(), SDL_CONTROLLER_AXIS_LEFTY)};
 }
 
 TPoint Gamepads::Aim(TPoint pointer, std::uint64_t nowMs) {
   // Every event has been handled by now: what SDL holds beyond them is a stick's first value,
-  // which counts since the last step.
-  ReadSticks();
+  // pushed since the last frame (or held since its pad appeared).
+  for (Pad& pad : pads_)
+    ReadStick(pad);
   Advance(nowMs);
   return crosshair_.Sample(pointer);
 }

@@ -68,8 +68,8 @@ class Gamepads {
   std::optional<PadAction> OnControllerButton(Pad& pad, const SDL_ControllerButtonEvent& event,
                                               std::uint64_t nowMs);
   void OnDpad(Pad& pad, std::uint64_t nowMs);
-  // The mapped pads' sticks as SDL holds them, first values included.
-  void ReadSticks();
+  // A mapped pad's stick as SDL holds it, a first value that it sent no event for included.
+  void ReadStick(Pad& pad);
   // The crosshair moves by what the pads' deflections made of the time since the last call.
   void Advance(std::uint64_t nowMs);
 

@@ -23,6 +23,7 @@ constexpr int kTriggerRest = -32768;
 constexpr std::uint64_t kFrameMs = 16;
 // Where the pointer rests in every frame: the pads move the crosshair from here.
 constexpr TPoint kPointer{300, 200};
+constexpr double kFullSpeed = kSceneWidth / kSceneCrossingSeconds;
 // Full right for 500 ms: 613 / 1.5 s × 0.5 s = 204.3 pixels.
 constexpr int kHalfSecondRight = 204;
 
@@ -134,12 +135,15 @@ class Rig {
 
 int MovedX(TPoint aim) { return aim.X - kPointer.X; }
 
-// The first push counts: the stick pushed right in the first frame after A (a page's pads
-// start the game with it), and the stick already held when the pad appears, each move the
-// crosshair 500 ms' worth.
+// The first push counts: the stick pushed right from rest in the first frame after A (a
+// page's pads start the game with it), and the stick already held when the pad appears, each
+// move the crosshair 500 ms' worth. SDL takes the first value it reads of an axis for its rest
+// and sends no event for it, but for its virtual pads, which send one: the page's case is the
+// push with its events lost.
 TEST(Gamepads, FirstPushOfTheStickCounts) {
-  {
-    SCOPED_TRACE("from rest, right after A");
+  for (const bool eventsLost : {false, true}) {
+    SCOPED_TRACE(eventsLost ? "from rest, right after A, no event for the push"
+                            : "from rest, right after A");
     Rig rig;
     VirtualPad pad = VirtualPad::Mapped();
     rig.Drain(0);
@@ -148,23 +152,35 @@ TEST(Gamepads, FirstPushOfTheStickCounts) {
     pad.Button(SDL_CONTROLLER_BUTTON_A, false);
     rig.Drain(0);
     rig.Aim(0);
+    // Pushed at the first frame after A: its events handled then, or none at all.
     pad.Stick(kFull, 0);
+    if (eventsLost) {
+      SDL_PumpEvents();
+      SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYAXISMOTION);
+      SDL_FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERAXISMOTION);
+    }
     rig.Drain(kFrameMs);
     const TPoint held = rig.Frames(kFrameMs, kFrameMs + 500);
     pad.Stick(0, 0);
     rig.Drain(kFrameMs + 500);
-    EXPECT_EQ(MovedX(held), kHalfSecondRight);
+    // A push that sent no event counts from the frame before the one that finds it: the push
+    // came in between.
+    const int early = eventsLost ? static_cast<int>(kFullSpeed * kFrameMs / 1000) + 1 : 0;
+    EXPECT_GE(MovedX(held), kHalfSecondRight);
+    EXPECT_LE(MovedX(held), kHalfSecondRight + early);
     EXPECT_EQ(rig.Frames(kFrameMs + 500, 2000), held) << "the let-go stick moved the crosshair";
   }
   {
     SCOPED_TRACE("held as the pad appears");
     Rig rig;
+    rig.Aim(0);
     VirtualPad pad = VirtualPad::Mapped();
-    // SDL reads the held stick first, as the stick's rest, before the game opens the pad.
+    // SDL reads the held stick first, as the stick's rest, before the game opens the pad; the
+    // pad appears between two frames, and its stick counts from then.
     pad.Stick(kFull, 0);
-    rig.Drain(0);
+    rig.Drain(100);
     ASSERT_EQ(rig.Plugged(), 1U);
-    EXPECT_EQ(MovedX(rig.Frames(0, 500)), kHalfSecondRight);
+    EXPECT_EQ(MovedX(rig.Frames(100, 600)), kHalfSecondRight);
   }
 }
 
@@ -249,7 +265,7 @@ TEST(Gamepads, OneAimStepIsCappedAt250Ms) {
   for (const Case& c : cases) {
     now += c.GapMs;
     counted += c.CountedMs;
-    const double exact = kSceneWidth / kSceneCrossingSeconds * static_cast<double>(counted) / 1000;
+    const double exact = kFullSpeed * static_cast<double>(counted) / 1000;
     EXPECT_EQ(rig.Aim(now, edge).X, static_cast<int>(exact))
         << "after a gap of " << c.GapMs << " ms";
   }
