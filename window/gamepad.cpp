@@ -24,6 +24,7 @@ Gamepads::~Gamepads() { Stop(); }
 
 void Gamepads::Start(std::string title) {
   title_ = std::move(title);
+  ShowAppearingPadsAtRest(true);
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "%s: no gamepads: %s\n", title_.c_str(), SDL_GetError());
     return;
@@ -41,6 +42,7 @@ void Gamepads::Stop() {
   pads_.clear();
   if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   started_ = false;
+  ShowAppearingPadsAtRest(false);
 }
 
 // Pads plugged in before the start come as added devices too, with the first events.
