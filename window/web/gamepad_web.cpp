@@ -12,8 +12,8 @@
 
 namespace {
 // clang-format off
-// Registered for the capture phase, before SDL's own listener: at the window, the capture
-// phase's listeners run first. Other listeners read the browser's pads themselves.
+// Registered before SDL starts its pads, and for the capture phase: it runs before SDL's own
+// listener either way. The page's own listeners read the browser's pads themselves.
 EM_JS(void, AppearingPadsAtRest, (int on), {
   if (typeof window === "undefined") return;
   var key = "kvondaciPadsAtRest";
