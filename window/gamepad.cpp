@@ -24,6 +24,7 @@ Gamepads::~Gamepads() { Stop(); }
 
 void Gamepads::Start(std::string title) {
   title_ = std::move(title);
+  ShowAppearingPadsAtRest(true);
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "%s: no gamepads: %s\n", title_.c_str(), SDL_GetError());
     return;
@@ -41,6 +42,7 @@ void Gamepads::Stop() {
   pads_.clear();
   if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   started_ = false;
+  ShowAppearingPadsAtRest(false);
 }
 
 // Pads plugged in before the start come as added devices too, with the first events.
@@ -93,6 +95,9 @@ Gamepads::Pad* Gamepads::Find(SDL_JoystickID id, bool controller) {
 std::optional<PadAction> Gamepads::Handle(const SDL_Event& event, std::uint64_t nowMs) {
   switch (event.type) {
   case SDL_JOYDEVICEADDED:
+    // The pads' motion until now is made: the new pad's stick, read in the next frame, counts
+    // from here.
+    Advance(nowMs);
     Open(event.jdevice.which);
     return std::nullopt;
   case SDL_JOYDEVICEREMOVED:
@@ -219,7 +224,23 @@ void Gamepads::Advance(std::uint64_t nowMs) {
   }
 }
 
+// SDL takes the first value it reads of an axis for the axis's rest and sends no event for it,
+// yet keeps it as the axis's state. A stick held as the pad appears (SDL reads it as it opens
+// the pad), or pushed from rest on a pad that SDL reads only once it changes (the page's), would
+// move nothing until let go and pushed again. So a mapped pad's stick is read from SDL's state
+// in every frame, its rest 0 whatever SDL read first. A bare joystick's rest is SDL's guess: it
+// aims by its events alone (a throttle or a pedal may rest at one end of its travel).
+void Gamepads::ReadStick(Pad& pad) {
+  if (!pad.Controller) return;
+  pad.Stick = {SDL_GameControllerGetAxis(pad.Controller.get(), SDL_CONTROLLER_AXIS_LEFTX),
+               SDL_GameControllerGetAxis(pad.Controller.get(), SDL_CONTROLLER_AXIS_LEFTY)};
+}
+
 TPoint Gamepads::Aim(TPoint pointer, std::uint64_t nowMs) {
+  // Every event has been handled by now: what SDL holds beyond them is a stick's first value,
+  // pushed since the last frame (or held since its pad appeared).
+  for (Pad& pad : pads_)
+    ReadStick(pad);
   Advance(nowMs);
   return crosshair_.Sample(pointer);
 }

@@ -17,6 +17,11 @@
 
 namespace kvondaci {
 
+// How the platform hands SDL its pads as they appear: in the page, a standard-mapped pad with
+// its axes at rest, so that a stick held as it appears reaches SDL as a change
+// (window/web/gamepad_web.cpp); on the desktop, as they are. On from Start to Stop.
+void ShowAppearingPadsAtRest(bool on);
+
 // What a pad asks of the game: a shot at the crosshair, Enter (a new game) or Esc (the end).
 enum class PadAction { Shot, Enter, Esc };
 
@@ -68,6 +73,8 @@ class Gamepads {
   std::optional<PadAction> OnControllerButton(Pad& pad, const SDL_ControllerButtonEvent& event,
                                               std::uint64_t nowMs);
   void OnDpad(Pad& pad, std::uint64_t nowMs);
+  // A mapped pad's stick as SDL holds it, a first value that it sent no event for included.
+  void ReadStick(Pad& pad);
   // The crosshair moves by what the pads' deflections made of the time since the last call.
   void Advance(std::uint64_t nowMs);
 

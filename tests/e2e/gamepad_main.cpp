@@ -36,6 +36,8 @@ constexpr std::uint64_t kPassPauseMs = 1;
 constexpr std::uint64_t kFocusWaitMs = 5000;
 constexpr std::uint64_t kChaseLimitMs = 15000;
 constexpr std::uint64_t kMeasuredHoldMs = 1000;
+// The first push of a stick, measured as a player's first aim.
+constexpr std::uint64_t kFirstPushMs = 500;
 constexpr double kFullSpeed = kSceneWidth / kSceneCrossingSeconds;
 // The measured motion may differ from the expected by a pass's time at each end.
 constexpr double kMotionTolerancePixels = 2.5;
@@ -54,8 +56,10 @@ void Check(bool holds, const std::string& what) {
 class VirtualPad {
  public:
   // With a mapping (a game controller with SDL's standard axes and buttons), or a bare
-  // joystick of `axes` axes and `buttons` buttons that no mapping knows.
-  VirtualPad(bool mapped, const char* name, int axes = 0, int buttons = 0) {
+  // joystick of `axes` axes and `buttons` buttons that no mapping knows. A pad plugged in
+  // `held` has its stick there before the game first sees it.
+  VirtualPad(bool mapped, const char* name, int axes = 0, int buttons = 0,
+             std::optional<TPoint> held = std::nullopt) {
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = mapped ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
@@ -72,6 +76,7 @@ class VirtualPad {
       SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerRest);
       SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerRest);
     }
+    if (held) Stick(held->X, held->Y);
   }
   ~VirtualPad() { Unplug(); }
   VirtualPad(const VirtualPad&) = delete;
@@ -178,21 +183,90 @@ std::optional<int> Target(const TGameState& s) {
 
 TPoint Middle(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
-void Run(Application& app) {
-  Driver d(app);
-  // Pad events count only while the window has the focus.
+// Pad events count only while the window has the focus.
+void WaitForFocus(Driver& d) {
   const std::uint64_t focusUntil = SDL_GetTicks64() + kFocusWaitMs;
   while (SDL_GetKeyboardFocus() == nullptr) {
     if (SDL_GetTicks64() > focusUntil) throw Failed{"the window never got the focus"};
     d.Pass();
   }
   d.Frames(2);
+}
 
-  VirtualPad pad(true, "Kvondaci test pad 1");
-  Check(pad.Mapped(), "a virtual game controller has a mapping");
+// The pointer moved to (x, y) of the window places the crosshair there.
+TPoint PointerTo(Driver& d, int x, int y) {
+  SDL_WarpMouseInWindow(SDL_GetKeyboardFocus(), x, y);
+  d.Frames(3);
+  const TPoint byPointer = d.Cursor();
+  Check(std::abs(byPointer.X - x) <= 1 && std::abs(byPointer.Y - y) <= 1,
+        "the moved pointer places the crosshair: " + Point(byPointer));
+  return byPointer;
+}
+
+// The crosshair's motion while `push` holds the stick full right for `holdMs` and `letGo`
+// lets it go, checked against the speed. The hold as the game sees it lies between two spans
+// of the test's clock: from after the pass that takes in the push to the let-go (surely held),
+// and from before the push to after the pass that takes in the let-go (at most held). On a
+// loaded machine a pass may come late, so the movement is checked against both ends, not
+// against one measured time.
+int HoldRight(Driver& d, const std::string& what, const std::function<void()>& push,
+              const std::function<void()>& letGo, std::uint64_t holdMs) {
+  const int startX = d.Cursor().X;
+  push();
+  const std::uint64_t pushedAt = SDL_GetTicks64();
   d.Pass();
+  const std::uint64_t surelyFrom = SDL_GetTicks64();
+  d.RunFor(holdMs);
+  const std::uint64_t letGoAt = SDL_GetTicks64();
+  letGo();
+  d.Pass();
+  const std::uint64_t takenAt = SDL_GetTicks64();
+  d.NextFrame();
+  const int moved = d.Cursor().X - startX;
+  const double least = kFullSpeed * static_cast<double>(letGoAt - surelyFrom) / 1000.0;
+  const double most = kFullSpeed * static_cast<double>(takenAt - pushedAt) / 1000.0;
+  const double heldMs = (static_cast<double>(letGoAt - surelyFrom) + (takenAt - pushedAt)) / 2;
+  std::printf("measured: %s, full right for %.0f ms (%llu to %llu) moved %d px: %.1f px/s "
+              "(expected %.1f to %.1f px, %.1f px/s; the scene's %d px in %.2f s)\n",
+              what.c_str(), heldMs, static_cast<unsigned long long>(letGoAt - surelyFrom),
+              static_cast<unsigned long long>(takenAt - pushedAt), moved, moved * 1000.0 / heldMs,
+              least, most, kFullSpeed, kSceneWidth,
+              moved > 0 ? kSceneWidth / (moved * 1000.0 / heldMs) : 0.0);
+  Check(moved >= least - kMotionTolerancePixels && moved <= most + kMotionTolerancePixels,
+        what + ": full right for " + std::to_string(letGoAt - surelyFrom) + " to " +
+            std::to_string(takenAt - pushedAt) + " ms moves " + std::to_string(moved) + " px, " +
+            std::to_string(least) + " to " + std::to_string(most) + " expected");
+  return moved;
+}
 
-  // The stick: to the top left corner, then held right for a measured time.
+// The stick's first push counts: pushed right from rest in the first frame after A, it moves
+// the crosshair from then on (SDL takes the first value it reads of an axis for its rest).
+void FirstPushFromRest(Driver& d, VirtualPad& pad) {
+  PointerTo(d, 100, 100);
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  d.Pass();
+  pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+  d.NextFrame();
+  HoldRight(
+      d, "the first push, from rest, in the first frame after A",
+      [&] { pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, kFull); },
+      [&] { pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0); }, kFirstPushMs);
+}
+
+// A pad first seen with its stick already held right moves the crosshair at once.
+void HeldAsItAppears(Driver& d) {
+  PointerTo(d, 100, 150);
+  std::optional<VirtualPad> held;
+  HoldRight(
+      d, "a pad plugged in with its stick held",
+      [&] {
+        held.emplace(true, "Kvondaci test pad 3", 0, 0, TPoint{kFull, 0});
+      },
+      [&] { held->Stick(0, 0); }, kFirstPushMs);
+}
+
+// The stick: to the top left corner, then held right for a measured time.
+void StickSpeed(Driver& d, VirtualPad& pad) {
   pad.Stick(-kFull, -kFull);
   d.RunFor(2500);
   pad.Stick(0, 0);
@@ -207,37 +281,15 @@ void Run(Application& app) {
   d.Pass();
   d.NextFrame();
   const int startX = d.Cursor().X;
-  // The hold as the game sees it lies between two spans of the test's clock: from after the
-  // pass that takes in the push to the let-go (surely held), and from before the push to after
-  // the pass that takes in the let-go (at most held). On a loaded machine a pass may come late,
-  // so the movement is checked against both ends, not against one measured time.
-  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, kFull);
-  const std::uint64_t pushedAt = SDL_GetTicks64();
-  d.Pass();
-  const std::uint64_t surelyFrom = SDL_GetTicks64();
-  d.RunFor(kMeasuredHoldMs);
-  const std::uint64_t letGoAt = SDL_GetTicks64();
-  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-  d.Pass();
-  const std::uint64_t takenAt = SDL_GetTicks64();
-  d.NextFrame();
-  const int moved = d.Cursor().X - startX;
-  const double least = kFullSpeed * static_cast<double>(letGoAt - surelyFrom) / 1000.0;
-  const double most = kFullSpeed * static_cast<double>(takenAt - pushedAt) / 1000.0;
-  const double heldMs = (static_cast<double>(letGoAt - surelyFrom) + (takenAt - pushedAt)) / 2;
-  std::printf("measured: full right for %.0f ms (%llu to %llu) moved %d px: %.1f px/s (expected "
-              "%.1f to %.1f px, %.1f px/s; the scene's %d px in %.2f s)\n",
-              heldMs, static_cast<unsigned long long>(letGoAt - surelyFrom),
-              static_cast<unsigned long long>(takenAt - pushedAt), moved, moved * 1000.0 / heldMs,
-              least, most, kFullSpeed, kSceneWidth, kSceneWidth / (moved * 1000.0 / heldMs));
-  Check(moved >= least - kMotionTolerancePixels && moved <= most + kMotionTolerancePixels,
-        "full right for " + std::to_string(letGoAt - surelyFrom) + " to " +
-            std::to_string(takenAt - pushedAt) + " ms moves " + std::to_string(moved) + " px, " +
-            std::to_string(least) + " to " + std::to_string(most) + " expected");
+  const int moved = HoldRight(
+      d, "the stick", [&] { pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, kFull); },
+      [&] { pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0); }, kMeasuredHoldMs);
   d.Frames(5);
   Check(d.Cursor().X == startX + moved, "the let-go stick leaves the crosshair where it is");
+}
 
-  // The d-pad: a tap steps one pixel.
+// The d-pad: a tap steps one pixel; held, it moves on at speed.
+void DpadSteps(Driver& d, VirtualPad& pad) {
   const TPoint beforeTap = d.Cursor();
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   d.Pass();
@@ -253,8 +305,10 @@ void Run(Application& app) {
   d.Pass();
   d.NextFrame();
   Check(d.Cursor().Y > beforeTap.Y + 100, "a d-pad held moves on at speed: " + Point(d.Cursor()));
+}
 
-  // A shot at a walker: the crosshair is steered onto it and A pressed within its rectangle.
+// A shot at a walker: the crosshair is steered onto it and A pressed within its rectangle.
+void ShootAWalker(Driver& d, VirtualPad& pad) {
   const int scoreBefore = d.State().Score;
   std::optional<int> victim;
   d.Steer(
@@ -286,8 +340,10 @@ void Run(Application& app) {
         "A shoots once, where the crosshair stands " + Point(aim));
   Check(IsDead(s.Walkers[*victim]) && s.Score > scoreBefore,
         "the walker under it dies and the score rises to " + std::to_string(s.Score));
+}
 
-  // The right trigger: a shot past half its travel, one per pull.
+// The right trigger: a shot past half its travel, one per pull.
+void TriggerShoots(Driver& d, VirtualPad& pad) {
   d.Frames(2);
   const int holesBeforeTrigger = d.State().HoleIndex;
   pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, TriggerAt(0.45));
@@ -303,9 +359,11 @@ void Run(Application& app) {
   pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerRest);
   d.Pass();
   Check(d.State().HoleIndex == (holesBeforeTrigger + 2), "two pulls of the trigger are two shots");
+}
 
-  // Start: a new game, its time full again (less the ticks that came meanwhile: a slow
-  // machine may run more than one in a pass).
+// Start: a new game, its time full again (less the ticks that came meanwhile: a slow machine
+// may run more than one in a pass).
+void StartBeginsANewGame(Driver& d, VirtualPad& pad) {
   d.Frames(20);
   const int timeBefore = d.State().TimeLeft;
   Check(timeBefore < kNewGameTime - 15, "the game's time runs");
@@ -316,8 +374,10 @@ void Run(Application& app) {
   Check(d.State().Score == 0 && d.State().TimeLeft >= kNewGameTime - 5,
         "Start begins a new game: score 0, time " + std::to_string(timeBefore) + " to " +
             std::to_string(d.State().TimeLeft));
+}
 
-  // A second pad aims and shoots beside the first.
+// A second pad aims and shoots beside the first.
+void SecondPadPlays(Driver& d) {
   VirtualPad second(true, "Kvondaci test pad 2");
   d.Pass();
   const TPoint beforeSecond = d.Cursor();
@@ -334,9 +394,11 @@ void Run(Application& app) {
   second.Button(SDL_CONTROLLER_BUTTON_A, false);
   d.Pass();
   Check(d.State().HoleIndex == (holesBeforeSecond + 1), "the second pad's A shoots");
+}
 
-  // Unplugged with the stick held, the first pad moves the crosshair no more; plugged in
-  // again it works on.
+// Unplugged with the stick held, the pad moves the crosshair no more; plugged in again (as
+// `again`) it works on.
+void UnplugAndPlugAgain(Driver& d, VirtualPad& pad, std::optional<VirtualPad>& again) {
   pad.Stick(kFull, 0);
   d.RunFor(100);
   pad.Unplug();
@@ -345,17 +407,20 @@ void Run(Application& app) {
   const TPoint unplugged = d.Cursor();
   d.Frames(5);
   Check(d.Cursor() == unplugged, "an unplugged pad's held stick moves the crosshair no more");
-  VirtualPad again(true, "Kvondaci test pad 1");
+  again.emplace(true, "Kvondaci test pad 1");
   d.Pass();
-  again.Stick(-kFull, 0);
+  again->Stick(-kFull, 0);
   d.RunFor(300);
-  again.Stick(0, 0);
+  again->Stick(0, 0);
   d.Pass();
   d.NextFrame();
   Check(d.Cursor().X < unplugged.X - 50, "plugged in again, it moves the crosshair " +
                                              Point(unplugged) + " to " + Point(d.Cursor()));
+}
 
-  // A pad no mapping knows: its first two axes aim, its first button shoots.
+// A pad no mapping knows: its first two axes aim, its first button shoots; one without two
+// axes and a button is left alone.
+void UnmappedJoysticks(Driver& d, Application& app) {
   VirtualPad bare(false, "Kvondaci test joystick", 3, 2);
   Check(!bare.Mapped(), "a bare virtual joystick has no mapping");
   d.Pass();
@@ -380,44 +445,62 @@ void Run(Application& app) {
   bare.Button(0, false);
   d.Pass();
   Check(d.State().HoleIndex == (holesBeforeBare + 1), "its first button shoots");
-  // One without two axes and a button is left alone.
   VirtualPad useless(false, "Kvondaci test wheel", 1, 0);
   d.Frames(2);
   Check(!app.Ended(), "a joystick with one axis and no button is ignored, the game goes on");
+}
 
-  // The pointer moved takes the crosshair back; the pad goes on from there.
-  SDL_Window* window = SDL_GetKeyboardFocus();
-  SDL_WarpMouseInWindow(window, 100, 100);
-  d.Frames(3);
-  const TPoint byPointer = d.Cursor();
-  Check(std::abs(byPointer.X - 100) <= 1 && std::abs(byPointer.Y - 100) <= 1,
-        "the moved pointer places the crosshair: " + Point(byPointer));
-  again.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+// The pointer moved takes the crosshair back; the pad goes on from there.
+void PointerTakesOver(Driver& d, VirtualPad& pad) {
+  const TPoint byPointer = PointerTo(d, 100, 100);
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
   d.Pass();
-  again.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
   d.Pass();
   d.NextFrame();
   Check(d.Cursor() == TPoint{byPointer.X + 1, byPointer.Y},
         "a pad goes on from the pointer's place: " + Point(d.Cursor()));
-
   Check(SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE, "the system cursor stays hidden");
+}
 
-  // Back: a press shorter than the hold ends nothing; held, it is Esc.
-  again.Button(SDL_CONTROLLER_BUTTON_BACK, true);
+// Back: a press shorter than the hold ends nothing; held, it is Esc.
+void BackHeldEnds(Driver& d, Application& app, VirtualPad& pad) {
+  pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);
   d.RunFor(kBackHoldMs - 300);
-  again.Button(SDL_CONTROLLER_BUTTON_BACK, false);
+  pad.Button(SDL_CONTROLLER_BUTTON_BACK, false);
   d.RunFor(kBackHoldMs);
   Check(!app.Ended(),
         "Back pressed for " + std::to_string(kBackHoldMs - 300) + " ms and let go ends nothing");
   // Timed from before the press: the pass that takes it in may wait for a tick first.
   const std::uint64_t backFrom = SDL_GetTicks64();
-  again.Button(SDL_CONTROLLER_BUTTON_BACK, true);
+  pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);
   d.Pass();
   while (!app.Ended() && SDL_GetTicks64() - backFrom < 3 * kBackHoldMs)
     d.Pass();
   const std::uint64_t backMs = SDL_GetTicks64() - backFrom;
   Check(app.Ended() && backMs + 2 >= kBackHoldMs,
         "Back held ends the game after " + std::to_string(backMs) + " ms");
+}
+
+void Run(Application& app) {
+  Driver d(app);
+  WaitForFocus(d);
+  VirtualPad pad(true, "Kvondaci test pad 1");
+  Check(pad.Mapped(), "a virtual game controller has a mapping");
+  d.Pass();
+  FirstPushFromRest(d, pad);
+  HeldAsItAppears(d);
+  StickSpeed(d, pad);
+  DpadSteps(d, pad);
+  ShootAWalker(d, pad);
+  TriggerShoots(d, pad);
+  StartBeginsANewGame(d, pad);
+  SecondPadPlays(d);
+  std::optional<VirtualPad> again;
+  UnplugAndPlugAgain(d, pad, again);
+  UnmappedJoysticks(d, app);
+  PointerTakesOver(d, *again);
+  BackHeldEnds(d, app, *again);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Pads in the page, with a stand-in for navigator.getGamepads that the test moves as a player
 // would move a pad: A let go on the overlay starts the game (and is no shot), the stick moves
 // the crosshair, A shoots where it stands and leaves its mark, Start begins a new game, and
-// Back held ends the game with the play-again overlay, which Start then answers. Run by
-// scripts/web.sh --test.
+// Back held ends the game with the play-again overlay, which Start then answers. The stick's
+// first push counts, pushed from rest in the first frame after A has started the game, or held
+// as the pad appears. Run by scripts/web.sh --test.
 //
 //   KVONDACI_WEB_DIR, KVONDACI_TEST_WEB_DIR   build-web/web, build-web/test-web
 //   KVONDACI_SHOTS                             optional: pad-shot.png, the page after the shot
@@ -37,10 +38,11 @@ function standInForGamepads() {
   Object.defineProperty(navigator, "getGamepads", { configurable: true, value: () => pads.slice() });
   const button = (down) => ({ pressed: down, touched: down, value: down ? 1 : 0 });
   window.standIn = {
-    // The browser shows a pad once one of its buttons is pressed: plugged in with `pressed` down.
-    plug(index, pressed) {
+    // The browser shows a pad once one of its buttons is pressed: plugged in with `pressed` down
+    // (and its axes at `axes`).
+    plug(index, pressed, axes = [0, 0, 0, 0]) {
       const pad = { id: "Stand-in pad (STANDARD GAMEPAD)", index, connected: true,
-                    mapping: "standard", timestamp: ++clock, axes: [0, 0, 0, 0],
+                    mapping: "standard", timestamp: ++clock, axes: axes.slice(),
                     buttons: Array.from({ length: 17 }, (_, b) => button(pressed.includes(b))) };
       pads[index] = pad;
       const event = new Event("gamepadconnected");
@@ -89,6 +91,43 @@ async function hold(page, x, y, ms) {
   await waitFrames(page, 2);
   const s = await state(page);
   return { held, cursor: [s.CursorX, s.CursorY] };
+}
+
+// The stick's first push: SDL takes the first value it reads of an axis for the axis's rest and
+// sends no event for it, and it reads the page's pads only when they change, so a stick pushed
+// from rest after A started the game, or held as the pad appeared, once moved nothing until let
+// go and pushed again. (The test above pushes to the corner first, which hides this.)
+const firstPushes = [
+  { what: "pushed from rest in the first frame after A", heldAsItAppears: false },
+  { what: "held as the pad appears", heldAsItAppears: true },
+];
+for (const { what, heldAsItAppears } of firstPushes) {
+  test(`the stick's first push counts: ${what}`, async () => {
+    const page = await openPage();
+    await pad(page, "plug", 0, [kA], heldAsItAppears ? [1, 0, 0, 0] : [0, 0, 0, 0]);
+    await page.waitForTimeout(100);
+    await pad(page, "button", 0, kA, false);
+    await page.waitForFunction(() => window.kvondaci.instance !== null &&
+                                      window.kvondaci.frames > 0, null, { timeout: 10000 });
+    const from = (await state(page)).CursorX;
+    // 500 ms' worth right would take the crosshair past the scene's edge from farther right.
+    assert.ok(from < kSceneWidth - 250, `the crosshair starts at x ${from}`);
+    const started = await page.evaluate(() => performance.now());
+    if (!heldAsItAppears) await pad(page, "axis", 0, 0, 1);
+    await page.waitForTimeout(500);
+    await pad(page, "axis", 0, 0, 0);
+    const held = (await page.evaluate(() => performance.now())) - started;
+    await waitFrames(page, 2);
+    const moved = (await state(page)).CursorX - from;
+    const expected = kFullSpeed * held / 1000;
+    console.log(`measured: the stick ${what}, full right for ${held.toFixed(0)} ms from the ` +
+                `first frame after the start, moved the crosshair ${moved} px ` +
+                `(${expected.toFixed(0)} px at full speed)`);
+    // The browser's timers make the hold's own length uncertain by a few frames.
+    assert.ok(moved > expected * 0.75 && moved < expected * 1.25 + 20, `${moved} px`);
+    assert.deepEqual(page.problems, []);
+    await page.context().close();
+  });
 }
 
 test("a pad plays the page: A starts, the stick aims, A shoots, Start begins anew, Back ends",
