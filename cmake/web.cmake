@@ -51,8 +51,13 @@ set(KVONDACI_PAGE_ICONS kvondaci-192.png kvondaci-512.png kvondaci-maskable-512.
 # addresses are absolute, as link scrapers want. Empty, they are left out and the folder works
 # at any path.
 set(KVONDACI_SITE_URL "" CACHE STRING "The address the page is published at, for its link preview")
-# The box's picture before the program runs, which is also the link preview.
+# The box's picture before the program runs.
 set(KVONDACI_FIRST_FRAME first-frame.webp)
+# The pictures no start loads (web/publish.py keeps them out of the worker's cache): the store
+# screenshots, which the manifest and the AppStream metadata (window/desktop/install.cmake) name,
+# and the link preview, 1200 × 630 as link scrapers' cards are.
+set(KVONDACI_STORE_PICTURES screenshot-playing.png screenshot-over.png screenshot-phone.png
+    link-preview.png)
 
 # Every target of `dir` and the directories below it.
 function(kvondaci_targets_below dir out)
@@ -155,7 +160,7 @@ function(kvondaci_web_targets)
       # The link preview's addresses filled in, or left out.
       add_custom_command(OUTPUT "${page_dir}/${file}"
         COMMAND ${CMAKE_COMMAND} "-DSOURCE=${source}" "-DOUTPUT=${page_dir}/${file}"
-                "-DSITE_URL=${KVONDACI_SITE_URL}" "-DPICTURE=${KVONDACI_FIRST_FRAME}"
+                "-DSITE_URL=${KVONDACI_SITE_URL}" "-DPICTURE=link-preview.png"
                 -P "${PROJECT_SOURCE_DIR}/cmake/page_index.cmake"
         DEPENDS "${source}" "${PROJECT_SOURCE_DIR}/cmake/page_index.cmake"
         VERBATIM)
@@ -181,6 +186,37 @@ function(kvondaci_web_targets)
     COMMENT "Drawing the page's first picture"
     VERBATIM)
   list(APPEND page_copies "${page_dir}/${KVONDACI_FIRST_FRAME}")
+
+  # The store screenshots and the link preview (cmake/screenshots.cmake): the scene at scale 2,
+  # 1226 × 720, a game under way and a game's end; the one under way also centred on a phone's
+  # landscape screen (19.5 : 9) and cut to the preview's 1200 × 630: 90 rows off the bottom
+  # and 26 columns off the sides, 10 on the left, so that the score and the quit line stay whole.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(store_pictures_playing "screenshot-playing.png=1226x720" "screenshot-phone.png=1560x720"
+      "link-preview.png=1200x630=-10,0")
+  set(store_pictures_over "screenshot-over.png=1226x720")
+  foreach(scene playing over)
+    set(script "${PROJECT_SOURCE_DIR}/web/screenshot_${scene}.replay")
+    set(outputs)
+    set(pictures)
+    foreach(picture IN LISTS store_pictures_${scene})
+      string(REGEX REPLACE "=.*" "" name "${picture}")
+      list(APPEND outputs "${page_dir}/${name}")
+      list(APPEND pictures "${page_dir}/${picture}")
+    endforeach()
+    string(REPLACE ";" "|" pictures "${pictures}")
+    add_custom_command(OUTPUT ${outputs}
+      COMMAND ${CMAKE_COMMAND} "-DREPLAY=$<TARGET_FILE:kvondaci-replay>" "-DRUNNER=${replay_runner}"
+              "-DSCRIPT=${script}" "-DPYTHON=${Python3_EXECUTABLE}"
+              "-DTOOL=${PROJECT_SOURCE_DIR}/cmake/store_picture.py"
+              "-DWORK=${PROJECT_BINARY_DIR}/screenshot-${scene}" -DSCALE=2 "-DBACKGROUND=#1d1f21"
+              "-DPICTURES=${pictures}" -P "${PROJECT_SOURCE_DIR}/cmake/screenshots.cmake"
+      DEPENDS kvondaci-replay "${script}" "${PROJECT_SOURCE_DIR}/cmake/screenshots.cmake"
+              "${PROJECT_SOURCE_DIR}/cmake/store_picture.py"
+      COMMENT "Drawing the store screenshots of web/screenshot_${scene}.replay"
+      VERBATIM)
+    list(APPEND page_copies ${outputs})
+  endforeach()
   add_custom_target(kvondaci-page ALL DEPENDS ${page_copies})
 
   # Every file a player's browser loads, precompressed beside it (file.gz, file.br) for servers
@@ -188,8 +224,8 @@ function(kvondaci_web_targets)
   find_program(KVONDACI_GZIP gzip REQUIRED)
   find_program(KVONDACI_BROTLI brotli REQUIRED)
   set(compressed)
-  foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS ITEMS ${KVONDACI_FIRST_FRAME}
-          scene.js kvondaci.js kvondaci.wasm)
+  foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS KVONDACI_STORE_PICTURES
+          ITEMS ${KVONDACI_FIRST_FRAME} scene.js kvondaci.js kvondaci.wasm)
     set(path "${page_dir}/${file}")
     # The link makes the .wasm beside the .js without naming it: the program is the dependency.
     set(made_by "${path}")
