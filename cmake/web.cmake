@@ -50,7 +50,8 @@ set(KVONDACI_PAGE_ICONS kvondaci-192.png kvondaci-512.png kvondaci-maskable-512.
 # The address the folder will be published at (scripts/web.sh --site-url): the link preview's
 # addresses are absolute, as link scrapers want. Empty, they are left out and the folder works
 # at any path.
-set(KVONDACI_SITE_URL "" CACHE STRING "The address the page is published at, for its link preview")
+set(KVONDACI_SITE_URL "" CACHE STRING
+    "The address the page is published at: the link preview's and the AppStream metadata's")
 # The box's picture before the program runs.
 set(KVONDACI_FIRST_FRAME first-frame.webp)
 # The pictures no start loads (web/publish.py keeps them out of the worker's cache): the store

@@ -61,6 +61,10 @@ validate() {
 metainfo="$root/share/metainfo/$app_id.metainfo.xml"
 [[ -f "$metainfo" ]] || fail "no AppStream metadata $app_id.metainfo.xml"
 validate "$metainfo"
+# The installed tree as a whole: the desktop entry the metadata launches is found beside it.
+out=$(appstreamcli validate-tree --pedantic --no-net "$prefix" 2>&1) ||
+  fail "appstreamcli validate-tree failed: $out"
+[[ $out == "✔ Validation was successful." ]] || fail "appstreamcli validate-tree says more: $out"
 # fixed string, and whether it is in the metadata installed with no site address
 checks=(
   "<id>$app_id</id>" yes

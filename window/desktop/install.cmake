@@ -8,7 +8,8 @@ set(KVONDACI_INSTALL_COMPONENT "kvondaci")
 # The address the browser build's folder is published at (scripts/web.sh --site-url, packaging/
 # make-deb.sh --site-url): the metadata's homepage and its screenshots, which lie there. Empty,
 # both are left out.
-set(KVONDACI_SITE_URL "" CACHE STRING "The address the page is published at, for its link preview")
+set(KVONDACI_SITE_URL "" CACHE STRING
+    "The address the page is published at: the link preview's and the AppStream metadata's")
 
 if(TARGET kvondaci)
   include(GNUInstallDirs)
