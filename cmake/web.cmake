@@ -54,11 +54,6 @@ set(KVONDACI_SITE_URL "" CACHE STRING
     "The address the page is published at: the link preview's and the AppStream metadata's")
 # The box's picture before the program runs.
 set(KVONDACI_FIRST_FRAME first-frame.webp)
-# The pictures no start loads (web/publish.py keeps them out of the worker's cache): the store
-# screenshots, which the manifest and the AppStream metadata (window/desktop/install.cmake) name,
-# and the link preview, 1200 × 630 as link scrapers' cards are.
-set(KVONDACI_STORE_PICTURES screenshot-playing.png screenshot-over.png screenshot-phone.png
-    link-preview.png)
 
 # Every target of `dir` and the directories below it.
 function(kvondaci_targets_below dir out)
@@ -188,10 +183,13 @@ function(kvondaci_web_targets)
     VERBATIM)
   list(APPEND page_copies "${page_dir}/${KVONDACI_FIRST_FRAME}")
 
-  # The store screenshots and the link preview (cmake/screenshots.cmake): the scene at scale 2,
-  # 1226 × 720, a game under way and a game's end; the one under way also centred on a phone's
-  # landscape screen (19.5 : 9) and cut to the preview's 1200 × 630: 90 rows off the bottom
-  # and 26 columns off the sides, 10 on the left, so that the score and the quit line stay whole.
+  # The pictures no start loads (web/publish.py keeps them out of the worker's cache, and they
+  # get no precompressed copies: PNG does not shrink): the store screenshots, which the manifest
+  # and the AppStream metadata (window/desktop/metainfo.cmake) name, and the link preview.
+  # Drawn by cmake/screenshots.cmake: the scene at scale 2, 1226 × 720, a game under way and a
+  # game's end; the one under way also centred on a phone's landscape screen (19.5 : 9) and cut
+  # to the preview's 1200 × 630: 90 rows off the bottom and 26 columns off the sides, 10 on the
+  # left, so that the score and the quit line stay whole.
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(store_pictures_playing "screenshot-playing.png=1226x720" "screenshot-phone.png=1560x720"
       "link-preview.png=1200x630=-10,0")
@@ -225,8 +223,8 @@ function(kvondaci_web_targets)
   find_program(KVONDACI_GZIP gzip REQUIRED)
   find_program(KVONDACI_BROTLI brotli REQUIRED)
   set(compressed)
-  foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS KVONDACI_STORE_PICTURES
-          ITEMS ${KVONDACI_FIRST_FRAME} scene.js kvondaci.js kvondaci.wasm)
+  foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS ITEMS ${KVONDACI_FIRST_FRAME}
+          scene.js kvondaci.js kvondaci.wasm)
     set(path "${page_dir}/${file}")
     # The link makes the .wasm beside the .js without naming it: the program is the dependency.
     set(made_by "${path}")

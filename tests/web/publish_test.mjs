@@ -8,7 +8,7 @@
 //   KVONDACI_NODE_REPLAY    build-web/tools/kvondaci-replay.js, which draws the first picture
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync,
+import { appendFileSync, cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync,
          writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
@@ -201,9 +201,9 @@ describe("the folder and the zip", () => {
     }
   });
 
-  test("every file has its .gz and .br beside it, of its own bytes, the worker too", () => {
+  test("every file a start loads has its .gz and .br beside it, of its own bytes, the worker too", () => {
     const files = pageFiles(kWebDir);
-    const plain = files.filter((f) => !/\.(gz|br)$/.test(f));
+    const plain = files.filter((f) => !/\.(gz|br)$/.test(f) && !(f in kStorePictures));
     assert.ok(plain.includes("sw.js"));
     const stale = [];
     for (const name of plain) {
@@ -362,7 +362,11 @@ print(json.dumps({
     assert.ok(seen.phone, "the phone's picture is not the playing scene on the page's colour");
     assert.ok(seen.preview, "the preview is not the playing scene cut to 1200 × 630");
     const worker = readFileSync(join(kWebDir, "sw.js"), "utf8");
-    for (const name of Object.keys(kStorePictures)) assert.ok(!worker.includes(`"${name}"`), name);
+    for (const name of Object.keys(kStorePictures)) {
+      assert.ok(!worker.includes(`"${name}"`), name);
+      assert.ok(!existsSync(join(kWebDir, `${name}.gz`)) && !existsSync(join(kWebDir, `${name}.br`)),
+                `${name} is precompressed`);
+    }
     assert.ok(worker.includes(`"${kFirstFrame}"`));
   });
 
