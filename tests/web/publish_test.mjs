@@ -394,6 +394,36 @@ print(json.dumps({
       ["screenshot-playing.png", "screenshot-over.png"].map((n) => [site + n, kStorePictures[n]]));
   });
 
+  test("store_picture.py: bad input gets a clear error and no picture", () => {
+    const tool = join(kRepo, "cmake/store_picture.py");
+    const frame = join(kWebDir, "screenshot-over.png");
+    const notPng = join(kWebDir, "manifest.webmanifest");
+    // arguments after the tool's, and the error's words
+    const cases = [
+      [[notPng, "2", "10x10", "#000000"], /is not a PNG file/],
+      [[join(scratch, "missing.png"), "2", "10x10", "#000000"], /cannot read .*missing\.png/],
+      [[frame, "0", "10x10", "#000000"], /scale must be a whole number from 1 to 8/],
+      [[frame, "2", "10x0", "#000000"], /size must be WIDTHxHEIGHT/],
+      [[frame, "2", "4000x10", "#000000"], /size must be WIDTHxHEIGHT/],
+      [[frame, "2", "10x10", "black"], /background must be #rrggbb/],
+      [[frame, "2", "10x10", "#00zz00"], /background must be #rrggbb/],
+      [[frame, "2", "10x10", "#000000", "x,1"], /corner must be X,Y/],
+    ];
+    for (const [args, error] of cases) {
+      const output = join(scratch, "bad-picture.png");
+      const [source, ...rest] = args;
+      let failed;
+      try {
+        execFileSync("python3", [tool, source, ...rest.slice(0, 3), output, ...rest.slice(3)],
+                     { stdio: "pipe" });
+      } catch (e) {
+        failed = e.stderr.toString();
+      }
+      assert.match(failed ?? "(exit 0)", error, args.join(" "));
+      assert.ok(!existsSync(output) && !existsSync(`${output}.part`), `a picture for ${args.join(" ")}`);
+    }
+  });
+
   test("made again from web/screenshot_playing.replay: the same bytes", () => {
     const again = mkdtempSync(join(scratch, "again-"));
     const names = ["screenshot-playing.png=1226x720", "screenshot-phone.png=1560x720",
