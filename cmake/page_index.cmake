@@ -2,12 +2,15 @@
 # "<!-- @LINK-PREVIEW-ADDRESSES@ -->" replaced by the link preview's absolute addresses under
 # SITE_URL (the picture PICTURE and the page itself), or removed when SITE_URL is empty.
 #
-#   -DSOURCE=web/index.html -DOUTPUT=file -DSITE_URL=https://... -DPICTURE=first-frame.webp
+#   -DSOURCE=web/index.html -DOUTPUT=file -DSITE_URL=https://... -DPICTURE=link-preview.png
 
 set(kMark "<!-- @LINK-PREVIEW-ADDRESSES@ -->\n")
-# The picture's own size: the scene's.
-set(kPictureWidth 613)
-set(kPictureHeight 360)
+# The picture's own size: the card link scrapers show (cmake/web.cmake draws it), and what it
+# shows, in the page's language.
+set(kPictureWidth 1200)
+set(kPictureHeight 630)
+set(kPictureAlt "Cihlová zeď a ulice, na ní kvondáci v červených čepicích, zaměřovač a díry po \
+výstřelech; jeden zasažený kvondák se právě rozpadá.")
 
 file(READ "${SOURCE}" page)
 string(FIND "${page}" "${kMark}" at)
@@ -24,10 +27,12 @@ if(SITE_URL)
   string(CONCAT addresses
     "<meta property=\"og:url\" content=\"${site}\">\n"
     "<meta property=\"og:image\" content=\"${site}${PICTURE}\">\n"
-    "<meta property=\"og:image:type\" content=\"image/webp\">\n"
+    "<meta property=\"og:image:type\" content=\"image/png\">\n"
     "<meta property=\"og:image:width\" content=\"${kPictureWidth}\">\n"
     "<meta property=\"og:image:height\" content=\"${kPictureHeight}\">\n"
-    "<meta name=\"twitter:image\" content=\"${site}${PICTURE}\">\n")
+    "<meta property=\"og:image:alt\" content=\"${kPictureAlt}\">\n"
+    "<meta name=\"twitter:image\" content=\"${site}${PICTURE}\">\n"
+    "<meta name=\"twitter:image:alt\" content=\"${kPictureAlt}\">\n")
 endif()
 string(REPLACE "${kMark}" "${addresses}" page "${page}")
 file(WRITE "${OUTPUT}.part" "${page}")

@@ -50,8 +50,9 @@ set(KVONDACI_PAGE_ICONS kvondaci-192.png kvondaci-512.png kvondaci-maskable-512.
 # The address the folder will be published at (scripts/web.sh --site-url): the link preview's
 # addresses are absolute, as link scrapers want. Empty, they are left out and the folder works
 # at any path.
-set(KVONDACI_SITE_URL "" CACHE STRING "The address the page is published at, for its link preview")
-# The box's picture before the program runs, which is also the link preview.
+set(KVONDACI_SITE_URL "" CACHE STRING
+    "The address the page is published at: the link preview's and the AppStream metadata's")
+# The box's picture before the program runs.
 set(KVONDACI_FIRST_FRAME first-frame.webp)
 
 # Every target of `dir` and the directories below it.
@@ -155,7 +156,7 @@ function(kvondaci_web_targets)
       # The link preview's addresses filled in, or left out.
       add_custom_command(OUTPUT "${page_dir}/${file}"
         COMMAND ${CMAKE_COMMAND} "-DSOURCE=${source}" "-DOUTPUT=${page_dir}/${file}"
-                "-DSITE_URL=${KVONDACI_SITE_URL}" "-DPICTURE=${KVONDACI_FIRST_FRAME}"
+                "-DSITE_URL=${KVONDACI_SITE_URL}" "-DPICTURE=link-preview.png"
                 -P "${PROJECT_SOURCE_DIR}/cmake/page_index.cmake"
         DEPENDS "${source}" "${PROJECT_SOURCE_DIR}/cmake/page_index.cmake"
         VERBATIM)
@@ -181,6 +182,40 @@ function(kvondaci_web_targets)
     COMMENT "Drawing the page's first picture"
     VERBATIM)
   list(APPEND page_copies "${page_dir}/${KVONDACI_FIRST_FRAME}")
+
+  # The pictures no start loads (web/publish.py keeps them out of the worker's cache, and they
+  # get no precompressed copies: PNG does not shrink): the store screenshots, which the manifest
+  # and the AppStream metadata (window/desktop/metainfo.cmake) name, and the link preview.
+  # Drawn by cmake/screenshots.cmake: the scene at scale 2, 1226 × 720, a game under way and a
+  # game's end; the one under way also centred on a phone's landscape screen (19.5 : 9) and cut
+  # to the preview's 1200 × 630: 90 rows off the bottom and 26 columns off the sides, 10 on the
+  # left, so that the score and the quit line stay whole.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(store_pictures_playing "screenshot-playing.png=1226x720" "screenshot-phone.png=1560x720"
+      "link-preview.png=1200x630=-10,0")
+  set(store_pictures_over "screenshot-over.png=1226x720")
+  foreach(scene playing over)
+    set(script "${PROJECT_SOURCE_DIR}/web/screenshot_${scene}.replay")
+    set(outputs)
+    set(pictures)
+    foreach(picture IN LISTS store_pictures_${scene})
+      string(REGEX REPLACE "=.*" "" name "${picture}")
+      list(APPEND outputs "${page_dir}/${name}")
+      list(APPEND pictures "${page_dir}/${picture}")
+    endforeach()
+    string(REPLACE ";" "|" pictures "${pictures}")
+    add_custom_command(OUTPUT ${outputs}
+      COMMAND ${CMAKE_COMMAND} "-DREPLAY=$<TARGET_FILE:kvondaci-replay>" "-DRUNNER=${replay_runner}"
+              "-DSCRIPT=${script}" "-DPYTHON=${Python3_EXECUTABLE}"
+              "-DTOOL=${PROJECT_SOURCE_DIR}/cmake/store_picture.py"
+              "-DWORK=${PROJECT_BINARY_DIR}/screenshot-${scene}" -DSCALE=2 "-DBACKGROUND=#1d1f21"
+              "-DPICTURES=${pictures}" -P "${PROJECT_SOURCE_DIR}/cmake/screenshots.cmake"
+      DEPENDS kvondaci-replay "${script}" "${PROJECT_SOURCE_DIR}/cmake/screenshots.cmake"
+              "${PROJECT_SOURCE_DIR}/cmake/store_picture.py"
+      COMMENT "Drawing the store screenshots of web/screenshot_${scene}.replay"
+      VERBATIM)
+    list(APPEND page_copies ${outputs})
+  endforeach()
   add_custom_target(kvondaci-page ALL DEPENDS ${page_copies})
 
   # Every file a player's browser loads, precompressed beside it (file.gz, file.br) for servers

@@ -2,7 +2,11 @@
 # Builds the Debian package of the game: a Release build in build-deb/ with Debian's hardening
 # flags and the Debian layout, then CPack. Prints the package's path.
 #
-#   packaging/make-deb.sh
+#   packaging/make-deb.sh [--site-url URL]
+#
+# --site-url: the address the browser build's folder is published at (as scripts/web.sh takes
+# it); the AppStream metadata then names it as the homepage, with the store screenshots that lie
+# there. Without it, both are left out.
 #
 # The same sources give the same bytes whenever and wherever they are built: every file time in
 # the package is SOURCE_DATE_EPOCH, the last commit's unless set (packaging/source-date-epoch.sh),
@@ -12,6 +16,19 @@ set -euo pipefail
 
 cd "$(dirname "$0")/.."
 readonly build_dir=build-deb
+site_url=
+while (($#)); do
+  case "$1" in
+    --site-url)
+      (($# >= 2)) || { echo "usage: $0 [--site-url URL]" >&2; exit 2; }
+      site_url=$2
+      shift
+      ;;
+    --site-url=*) site_url=${1#--site-url=} ;;
+    *) echo "usage: $0 [--site-url URL]" >&2; exit 2 ;;
+  esac
+  shift
+done
 umask 022
 
 for tool in cmake cpack dpkg-buildflags dpkg-shlibdeps gzip; do
@@ -31,7 +48,7 @@ export SOURCE_DATE_EPOCH
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DKVONDACI_DEBIAN_LAYOUT=ON \
   -DKVONDACI_BUILD_TESTS=OFF -DKVONDACI_BUILD_BENCH=OFF -DKVONDACI_BUILD_GENERATOR=OFF \
-  -DKVONDACI_SANITIZE=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+  -DKVONDACI_SANITIZE=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DKVONDACI_SITE_URL="$site_url" \
   -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$ld_flags" \
   -DCMAKE_STRIP="$PWD/packaging/strip.sh"
 cmake --build "$build_dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target kvondaci

@@ -10,7 +10,7 @@ packages=(
   xvfb xfonts-base xdotool x11-utils x11-apps x11-xserver-utils imagemagick
   weston libdecor-0-plugin-1-cairo openbox
   clang libclang-rt-14-dev
-  dpkg-dev lintian
+  dpkg-dev lintian desktop-file-utils appstream
   shellcheck clang-format
 )
 

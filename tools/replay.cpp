@@ -1,5 +1,7 @@
-// kvondaci-replay [--png DIR] SCRIPT: runs the real game headless from a script and prints a
-// JSON Lines trace of every tick, press and key.
+// kvondaci-replay [--png DIR] [--last-png FILE] SCRIPT: runs the real game headless from a script
+// and prints a JSON Lines trace of every tick, press and key. --png writes every drawn tick's
+// picture into DIR; --last-png writes only the picture the run ends on (the last drawn tick's),
+// which is what the build's store pictures need without a thousand files on the way.
 #include "tools/headless_game.h"
 #include "tools/png_writer.h"
 #include "tools/replay_script.h"
@@ -21,7 +23,8 @@ namespace {
 constexpr int kUsageError = 2;
 
 int Usage() {
-  std::cerr << "usage: kvondaci-replay [--png DIR] SCRIPT   (SCRIPT may be - for standard input)\n";
+  std::cerr << "usage: kvondaci-replay [--png DIR] [--last-png FILE] SCRIPT"
+               "   (SCRIPT may be - for standard input)\n";
   return kUsageError;
 }
 
@@ -41,12 +44,16 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
 #endif
   std::string pngDir;
+  std::string lastPng;
   std::string scriptPath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--png") {
       if (++i >= argc) return Usage();
       pngDir = argv[i];
+    } else if (arg == "--last-png") {
+      if (++i >= argc) return Usage();
+      lastPng = argv[i];
     } else if (scriptPath.empty() && (arg == "-" || arg.rfind("-", 0) != 0)) {
       scriptPath = arg;
     } else {
@@ -82,6 +89,17 @@ int main(int argc, char** argv) {
   try {
     HeadlessGame game;
     std::ostream& out = std::cout;
+    bool anyDrawn = false;
+    // The run's last picture, once the script or Esc has ended it.
+    const auto writeLast = [&] {
+      if (lastPng.empty()) return true;
+      if (!anyDrawn) {
+        std::cerr << "kvondaci-replay: " << scriptPath << " draws no tick for --last-png\n";
+        return false;
+      }
+      WritePng(lastPng, game.Surface());
+      return true;
+    };
     out << TraceLine(game, "create", false, game.TakeSounds()) << '\n';
     for (const replay::Command& c : commands) {
       switch (c.Kind) {
@@ -95,6 +113,7 @@ int main(int argc, char** argv) {
         for (std::int32_t n = 0; n < c.A; ++n) {
           const bool drawn = game.Tick();
           out << TraceLine(game, "tick", drawn, game.TakeSounds()) << '\n';
+          anyDrawn = anyDrawn || drawn;
           if (drawn && !pngDir.empty()) WritePng(TickPngPath(pngDir, game.Ticks()), game.Surface());
         }
         break;
@@ -105,11 +124,12 @@ int main(int argc, char** argv) {
       case replay::CommandKind::Key:
         game.Key(c.A);
         out << TraceLine(game, "key", false, game.TakeSounds()) << '\n';
-        if (c.A == kKeyEsc) return 0;
+        if (c.A == kKeyEsc) return writeLast() ? 0 : 1;
         break;
       }
     }
     out.flush();
+    if (!writeLast()) return 1;
     return out ? 0 : 1;
   } catch (const std::exception& e) {
     std::cerr << "kvondaci-replay: " << e.what() << '\n';

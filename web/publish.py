@@ -10,6 +10,7 @@ new service worker and a new cache; sw.js.gz and sw.js.br beside it, as for ever
 ZIP, when given, gets every file of WEB_DIR, index.html at
 its root, with fixed dates and modes: the same folder gives the same bytes.
 """
+import fnmatch
 import hashlib
 import json
 import subprocess
@@ -21,6 +22,10 @@ WORKER = "sw.js"
 # Precompressed copies beside a file: servers hand them out for the file's own address, so a
 # browser never asks for them by name and the cache does not hold them twice.
 PRECOMPRESSED = (".gz", ".br")
+# Pictures that no start of the page loads: the store screenshots the manifest names and the link
+# preview, fetched only by an install dialog or a link scraper. The worker leaves them to the
+# network.
+UNCACHED = ("screenshot-*.png", "link-preview.png")
 # The same tools and settings as the build's other precompressed files (cmake/web.cmake).
 COMPRESSORS = {".gz": ["gzip", "-9", "-n", "-c"], ".br": ["brotli", "-q", "11", "-c"]}
 # 1980-01-01, the earliest date a zip can hold: no build time in the archive.
@@ -50,7 +55,8 @@ def write_worker(template, web_dir):
     digests = {n: hashlib.sha256((web_dir / n).read_bytes()).hexdigest() for n in names}
     build = hashlib.sha256(json.dumps(digests, sort_keys=True).encode()).hexdigest()[:16]
     cached = {n: d for n, d in digests.items()
-              if not any(n.endswith(s) and n[:-len(s)] in digests for s in PRECOMPRESSED)}
+              if not any(n.endswith(s) and n[:-len(s)] in digests for s in PRECOMPRESSED)
+              and not any(fnmatch.fnmatchcase(n, pattern) for pattern in UNCACHED)}
     files = json.dumps(cached, indent=2, sort_keys=True)
     text = text.replace(BUILD_MARK, json.dumps(build)).replace(FILES_MARK, files)
     (web_dir / WORKER).write_text(text, encoding="utf-8")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The built package, checked, installed, played and removed: its control fields and files, the
 # program found on a user's PATH as /usr/games/kvondaci, started from there under Xvfb until its
-# first frame and ended with Esc (exit code 0), nothing of it left after removal, and lintian
-# without errors (its warnings are printed).
+# first frame and ended with Esc (exit code 0), nothing of it left after removal, its desktop
+# entry and AppStream metadata clean under their validators, and lintian without errors (its
+# warnings are printed).
 #
 #   package_test.sh DEB [PACKAGE_FILE]
 #
@@ -19,6 +20,7 @@ readonly repo
 readonly kUserPath=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
 readonly kStartLimit=15  # seconds for the first frame and for the window to be found
 readonly kExitLimit=10   # seconds for the program to end after Esc
+readonly kAppId=cz.kvondaci.kvondaci  # the AppStream id, which names the desktop entry and icons
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -54,7 +56,7 @@ if [[ -z "$package" ]]; then
 fi
 [[ -n "$package" && -f "$package" ]] || fail "no package file: run packaging/make-deb.sh first"
 package=$(realpath "$package")
-for tool in dpkg dpkg-deb dpkg-query lintian readelf Xvfb xdotool; do
+for tool in dpkg dpkg-deb dpkg-query lintian readelf Xvfb xdotool desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
 [[ $(dpkg-query -W -f='${Status}' kvondaci 2>/dev/null) != *" installed" ]] ||
@@ -100,10 +102,10 @@ check_contents() {
   local mode owner path
   local -A expected=(
     [./usr/games/kvondaci]=-rwxr-xr-x
-    [./usr/share/applications/kvondaci.desktop]=-rw-r--r--
-    [./usr/share/metainfo/kvondaci.metainfo.xml]=-rw-r--r--
-    [./usr/share/icons/hicolor/32x32/apps/kvondaci.png]=-rw-r--r--
-    [./usr/share/icons/hicolor/128x128/apps/kvondaci.png]=-rw-r--r--
+    [./usr/share/applications/$kAppId.desktop]=-rw-r--r--
+    [./usr/share/metainfo/$kAppId.metainfo.xml]=-rw-r--r--
+    [./usr/share/icons/hicolor/32x32/apps/$kAppId.png]=-rw-r--r--
+    [./usr/share/icons/hicolor/128x128/apps/$kAppId.png]=-rw-r--r--
     [./usr/share/man/man6/kvondaci.6.gz]=-rw-r--r--
     [./usr/share/doc/kvondaci/copyright]=-rw-r--r--
     [./usr/share/doc/kvondaci/changelog.Debian.gz]=-rw-r--r--
@@ -143,6 +145,18 @@ check_contents() {
     [[ $(grep -cx "$line" "$copyright") -ge 1 ]] || fail "the copyright file lacks '$line'"
   done
   note "contents: root/root, modes, stripped program, gzip -n documents, copyright with both licences"
+
+  # The desktop entry and the AppStream metadata as the package carries them: each validator
+  # prints nothing but its success, appstreamcli not even a pedantic hint.
+  local out
+  if ! out=$(desktop-file-validate "$work/root/usr/share/applications/$kAppId.desktop" 2>&1) ||
+    [[ -n $out ]]; then
+    fail "desktop-file-validate: $out"
+  fi
+  out=$(appstreamcli validate --pedantic --no-net "$work/root/usr/share/metainfo/$kAppId.metainfo.xml" 2>&1) ||
+    fail "appstreamcli validate: $out"
+  [[ $out == "✔ Validation was successful." ]] || fail "appstreamcli validate says more: $out"
+  note "desktop-file-validate and appstreamcli validate --pedantic: clean"
 }
 
 install_package() {
@@ -155,7 +169,7 @@ install_package() {
   local found
   found=$(PATH=$kUserPath command -v kvondaci)
   [[ $found == /usr/games/kvondaci ]] || fail "kvondaci on a user's PATH is '$found', not /usr/games/kvondaci"
-  grep -qx 'Exec=kvondaci' /usr/share/applications/kvondaci.desktop ||
+  grep -qx 'Exec=kvondaci' "/usr/share/applications/$kAppId.desktop" ||
     fail "the desktop entry does not start kvondaci from the PATH"
   note "installed; kvondaci on a user's PATH is /usr/games/kvondaci"
 }

@@ -188,6 +188,42 @@ TEST(ReplayTool, WritesAPngOfEveryDrawnTick) {
   std::filesystem::remove_all(dir);
 }
 
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// --last-png is the picture of the last drawn tick, the same bytes as --png's file of it (a tick
+// lost at the end draws nothing new), or an error when nothing was drawn.
+TEST(ReplayTool, LastPngIsTheLastDrawnTicksPictureOrAnError) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("kvd-last-png-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto last = dir / "last.png";
+  const std::string args = "--png " + Quoted(dir) + " --last-png " + Quoted(last);
+
+  ReplayRun run = Replay("cursor 300 200\nframes 30\npress\nframes 3\nlost 1\nframe\n", args);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string picture = FileBytes(last);
+  EXPECT_EQ(picture.substr(1, 3), "PNG");
+  EXPECT_EQ(picture, FileBytes(dir / "tick-00033.png"));
+  EXPECT_NE(picture, FileBytes(dir / "tick-00030.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "tick-00034.png"));
+
+  run = Replay("cursor 300 200\nframes 2\nkey 27\n",
+               "--last-png " + Quoted(last));  // Esc ends it: written too
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(FileBytes(last), FileBytes(dir / "tick-00002.png"));
+
+  std::filesystem::remove(last);
+  run = Replay("lost 3\nframes 3\n", "--last-png " + Quoted(last));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("draws no tick"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(last));
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace kvondaci::replay
 

@@ -8,7 +8,7 @@
 //   KVONDACI_NODE_REPLAY    build-web/tools/kvondaci-replay.js, which draws the first picture
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync,
+import { appendFileSync, cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync,
          writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
@@ -33,15 +33,19 @@ const kReplay = process.env.KVONDACI_NODE_REPLAY;
 assert.ok(kReplay, "set KVONDACI_NODE_REPLAY");
 const kFirstFrame = "first-frame.webp";
 const kFirstFrameBudget = 40 * 1024;
+// The pictures no start loads, with their sizes: the store screenshots and the link preview.
+const kStorePictures = { "screenshot-playing.png": [1226, 720], "screenshot-over.png": [1226, 720],
+                         "screenshot-phone.png": [1560, 720], "link-preview.png": [1200, 630] };
+const kPreview = "link-preview.png";
 
 const scratch = mkdtempSync(join(tmpdir(), "kvondaci-publish-"));
 const pageFiles = (dir) => readdirSync(dir, { recursive: true, withFileTypes: true })
   .filter((e) => e.isFile()).map((e) => join(e.parentPath ?? e.path, e.name).slice(dir.length + 1)).sort();
-// What the worker caches: every file but itself and the precompressed copies that servers hand
-// out under the plain file's address.
+// What the worker caches: every file but itself, the precompressed copies that servers hand
+// out under the plain file's address, and the pictures no start loads.
 const workerFiles = (dir) => {
   const files = pageFiles(dir);
-  return files.filter((n) => n !== "sw.js" &&
+  return files.filter((n) => n !== "sw.js" && !(n in kStorePictures) &&
     !(/\.(gz|br)$/.test(n) && files.includes(n.replace(/\.(gz|br)$/, ""))));
 };
 const python = (code, ...args) => execFileSync("python3", ["-c", code, ...args], { encoding: "utf8" });
@@ -184,7 +188,7 @@ describe("the folder and the zip", () => {
     assert.ok(!files.some((f) => /faulty|test/.test(f)), `a test's file is published: ${files}`);
     for (const needed of ["index.html", "page.js", "page.css", "kvondaci.js", "kvondaci.wasm", "sw.js",
                           "manifest.webmanifest", "kvondaci-192.png", "kvondaci-512.png",
-                          "kvondaci-maskable-512.png", kFirstFrame]) {
+                          "kvondaci-maskable-512.png", kFirstFrame, ...Object.keys(kStorePictures)]) {
       assert.ok(files.includes(needed), `${needed} is missing`);
     }
     const html = readFileSync(join(kWebDir, "index.html"), "utf8");
@@ -197,9 +201,9 @@ describe("the folder and the zip", () => {
     }
   });
 
-  test("every file has its .gz and .br beside it, of its own bytes, the worker too", () => {
+  test("every file a start loads has its .gz and .br beside it, of its own bytes, the worker too", () => {
     const files = pageFiles(kWebDir);
-    const plain = files.filter((f) => !/\.(gz|br)$/.test(f));
+    const plain = files.filter((f) => !/\.(gz|br)$/.test(f) && !(f in kStorePictures));
     assert.ok(plain.includes("sw.js"));
     const stale = [];
     for (const name of plain) {
@@ -281,12 +285,17 @@ describe("the first picture and the link preview", () => {
 
   // The head's link preview tags, name (or property) to content.
   const previewOf = (html) => Object.fromEntries([...html.matchAll(
-    /<meta (?:property|name)="((?:og|twitter):[a-z:]+)" content="([^"]*)">/g)].map((m) => [m[1], m[2]]));
-  const kAlways = ["og:description", "og:title", "og:type", "twitter:card"];
-  test("the folder's preview: title, description and card, and no address", () => {
+    /<meta (?:property|name)="((?:og|twitter):[a-z_:]+)" content="([^"]*)">/g)].map((m) => [m[1], m[2]]));
+  const kAlways = ["og:description", "og:locale", "og:locale:alternate", "og:site_name", "og:title",
+                   "og:type", "twitter:card"];
+  test("the folder's preview: title, description, site, languages and card, and no address", () => {
     const preview = previewOf(readFileSync(join(kWebDir, "index.html"), "utf8"));
     assert.deepEqual(Object.keys(preview).sort(), kAlways);
     assert.equal(preview["og:title"], "Kvondáci");
+    assert.equal(preview["og:site_name"], "Kvondáci");
+    // The page's own language first, the one it speaks to every other browser beside it.
+    assert.equal(preview["og:locale"], "cs_CZ");
+    assert.equal(preview["og:locale:alternate"], "en_US");
     assert.equal(preview["twitter:card"], "summary_large_image");
     assert.ok(preview["og:description"].length > 20);
   });
@@ -294,7 +303,7 @@ describe("the first picture and the link preview", () => {
   const page = (siteUrl) => {
     const out = join(scratch, "index-preview.html");
     execFileSync("cmake", [`-DSOURCE=${join(kRepo, "web/index.html")}`, `-DOUTPUT=${out}`,
-                           `-DSITE_URL=${siteUrl}`, `-DPICTURE=${kFirstFrame}`, "-P",
+                           `-DSITE_URL=${siteUrl}`, `-DPICTURE=${kPreview}`, "-P",
                            join(kRepo, "cmake/page_index.cmake")]);
     return readFileSync(out, "utf8");
   };
@@ -302,17 +311,133 @@ describe("the first picture and the link preview", () => {
     test(`published at ${siteUrl}: the preview's addresses are absolute, the rest as it was`, () => {
       const html = page(siteUrl);
       const preview = previewOf(html);
-      const picture = `https://example.org/games/kvondaci/${kFirstFrame}`;
+      const picture = `https://example.org/games/kvondaci/${kPreview}`;
+      const alt = preview["og:image:alt"];
+      assert.ok(alt?.length > 40 && /kvondác/.test(alt), alt);
       assert.deepEqual(preview, {
         ...previewOf(readFileSync(join(kWebDir, "index.html"), "utf8")),
         "og:url": "https://example.org/games/kvondaci/", "og:image": picture,
-        "og:image:type": "image/webp", "og:image:width": "613", "og:image:height": "360",
-        "twitter:image": picture });
+        "og:image:type": "image/png", "og:image:width": "1200", "og:image:height": "630",
+        "og:image:alt": alt, "twitter:image": picture, "twitter:image:alt": alt });
       // Only the preview differs from the folder's page.
       const withoutPreview = (text) => text.replace(/<meta (property|name)="(og|twitter):[^\n]*\n/g, "");
       assert.equal(withoutPreview(html), withoutPreview(readFileSync(join(kWebDir, "index.html"), "utf8")));
     });
   }
+});
+
+describe("the store pictures", () => {
+  // Each picture's size and, for a few, how it lies over the playing scene at scale 2: every
+  // 2 × 2 block one colour, the phone's picture that scene between two page-coloured borders,
+  // the preview the scene with 10 columns cut on the left and 90 rows at the bottom.
+  const kLook = `import json, sys
+sys.path.insert(0, sys.argv[1])
+import store_picture
+from pathlib import Path
+folder = Path(sys.argv[2])
+pictures = {n: store_picture.read_rgb(folder / n) for n in json.loads(sys.argv[3])}
+def block_free(rows):
+    return all(r[x:x + 3] == r[x + 3:x + 6] and rows[y + 1][x:x + 6] == r[x:x + 6]
+               for y in range(0, len(rows), 2) for r in [rows[y]] for x in range(0, len(r), 6))
+_, _, scene = pictures["screenshot-playing.png"]
+_, _, phone = pictures["screenshot-phone.png"]
+_, _, preview = pictures["link-preview.png"]
+border = bytes.fromhex("1d1f21") * 167
+print(json.dumps({
+  "sizes": {n: [w, h] for n, (w, h, _) in pictures.items()},
+  "blocks": {n: block_free(pictures[n][2]) for n in ["screenshot-playing.png", "screenshot-over.png"]},
+  "phone": all(r[:len(border)] == border and r[-len(border):] == border and
+               r[len(border):-len(border)] == s for r, s in zip(phone, scene)),
+  "preview": all(r == s[30:30 + 3600] for r, s in zip(preview, scene[:630])),
+}))`;
+  const look = (dir) => JSON.parse(python(kLook, join(kRepo, "cmake"), dir,
+                                          JSON.stringify(Object.keys(kStorePictures))));
+
+  test("the scene at scale 2, each picture its own size, the phone's and the preview cut from it, " +
+       "none in the worker's cache", () => {
+    const seen = look(kWebDir);
+    assert.deepEqual(seen.sizes, kStorePictures);
+    assert.deepEqual(seen.blocks, { "screenshot-playing.png": true, "screenshot-over.png": true },
+                     "a picture is not the scene's pixels enlarged");
+    assert.ok(seen.phone, "the phone's picture is not the playing scene on the page's colour");
+    assert.ok(seen.preview, "the preview is not the playing scene cut to 1200 × 630");
+    const worker = readFileSync(join(kWebDir, "sw.js"), "utf8");
+    for (const name of Object.keys(kStorePictures)) {
+      assert.ok(!worker.includes(`"${name}"`), name);
+      assert.ok(!existsSync(join(kWebDir, `${name}.gz`)) && !existsSync(join(kWebDir, `${name}.br`)),
+                `${name} is precompressed`);
+    }
+    assert.ok(worker.includes(`"${kFirstFrame}"`));
+  });
+
+  test("the manifest's screenshots and category, and the AppStream metadata's, are these", () => {
+    const manifest = JSON.parse(readFileSync(join(kWebDir, "manifest.webmanifest"), "utf8"));
+    assert.deepEqual(manifest.categories, ["games"]);
+    assert.deepEqual(manifest.screenshots.map((s) => [s.src, s.sizes, s.type, s.form_factor]),
+      [["screenshot-playing.png", "1226x720", "image/png", "wide"],
+       ["screenshot-over.png", "1226x720", "image/png", "wide"],
+       ["screenshot-phone.png", "1560x720", "image/png", "narrow"]]);
+    for (const shot of manifest.screenshots) {
+      assert.equal(shot.sizes, kStorePictures[shot.src].join("x"), shot.src);
+      assert.ok(shot.label.length > 10, shot.src);
+    }
+    // The desktop build's metadata, written for a site: its screenshots lie in this folder.
+    const site = "https://example.org/games/kvondaci/";
+    const metainfo = join(scratch, "metainfo.xml");
+    execFileSync("cmake", [`-DSOURCE=${join(kRepo, "window/desktop/data/cz.kvondaci.kvondaci.metainfo.xml.in")}`,
+                           `-DOUTPUT=${metainfo}`, "-DAPP_ID=cz.kvondaci.kvondaci", "-DSUMMARY=x",
+                           "-DVERSION=1", `-DSITE_URL=${site}`, "-P",
+                           join(kRepo, "window/desktop/metainfo.cmake")]);
+    const images = [...readFileSync(metainfo, "utf8").matchAll(
+      /<image type="source" width="(\d+)" height="(\d+)">([^<]+)<\/image>/g)];
+    assert.deepEqual(images.map(([, w, h, address]) => [address, [Number(w), Number(h)]]),
+      ["screenshot-playing.png", "screenshot-over.png"].map((n) => [site + n, kStorePictures[n]]));
+  });
+
+  test("store_picture.py: bad input gets a clear error and no picture", () => {
+    const tool = join(kRepo, "cmake/store_picture.py");
+    const frame = join(kWebDir, "screenshot-over.png");
+    const notPng = join(kWebDir, "manifest.webmanifest");
+    // arguments after the tool's, and the error's words
+    const cases = [
+      [[notPng, "2", "10x10", "#000000"], /is not a PNG file/],
+      [[join(scratch, "missing.png"), "2", "10x10", "#000000"], /cannot read .*missing\.png/],
+      [[frame, "0", "10x10", "#000000"], /scale must be a whole number from 1 to 8/],
+      [[frame, "2", "10x0", "#000000"], /size must be WIDTHxHEIGHT/],
+      [[frame, "2", "4000x10", "#000000"], /size must be WIDTHxHEIGHT/],
+      [[frame, "2", "10x10", "black"], /background must be #rrggbb/],
+      [[frame, "2", "10x10", "#00zz00"], /background must be #rrggbb/],
+      [[frame, "2", "10x10", "#000000", "x,1"], /corner must be X,Y/],
+    ];
+    for (const [args, error] of cases) {
+      const output = join(scratch, "bad-picture.png");
+      const [source, ...rest] = args;
+      let failed;
+      try {
+        execFileSync("python3", [tool, source, ...rest.slice(0, 3), output, ...rest.slice(3)],
+                     { stdio: "pipe" });
+      } catch (e) {
+        failed = e.stderr.toString();
+      }
+      assert.match(failed ?? "(exit 0)", error, args.join(" "));
+      assert.ok(!existsSync(output) && !existsSync(`${output}.part`), `a picture for ${args.join(" ")}`);
+    }
+  });
+
+  test("made again from web/screenshot_playing.replay: the same bytes", () => {
+    const again = mkdtempSync(join(scratch, "again-"));
+    const names = ["screenshot-playing.png=1226x720", "screenshot-phone.png=1560x720",
+                   "link-preview.png=1200x630=-10,0"];
+    execFileSync("cmake", [`-DREPLAY=${kReplay}`, "-DRUNNER=node|--no-experimental-fetch",
+                           `-DSCRIPT=${join(kRepo, "web/screenshot_playing.replay")}`, "-DPYTHON=python3",
+                           `-DTOOL=${join(kRepo, "cmake/store_picture.py")}`,
+                           `-DWORK=${join(scratch, "screenshot-work")}`, "-DSCALE=2", "-DBACKGROUND=#1d1f21",
+                           `-DPICTURES=${names.map((n) => join(again, n)).join("|")}`,
+                           "-P", join(kRepo, "cmake/screenshots.cmake")]);
+    for (const name of names.map((n) => n.split("=")[0])) {
+      assert.ok(readFileSync(join(again, name)).equals(readFileSync(join(kWebDir, name))), name);
+    }
+  });
 });
 
 describe("published at a sub-path", () => {
@@ -329,8 +454,10 @@ describe("published at a sub-path", () => {
       const { installabilityErrors } = await within(kLookMs, "Page.getInstallabilityErrors",
                                                     cdp.send("Page.getInstallabilityErrors"));
       assert.deepEqual(installabilityErrors, []);
-      const { url, data } = await within(kLookMs, "Page.getAppManifest", cdp.send("Page.getAppManifest"));
+      const { url, data, errors } = await within(kLookMs, "Page.getAppManifest",
+                                                 cdp.send("Page.getAppManifest"));
       assert.equal(url, `${site.url}manifest.webmanifest`);
+      assert.deepEqual(errors, [], "the browser finds fault with the manifest");
       const manifest = JSON.parse(data);
       assert.equal(manifest.name, "Kvondáci");
       assert.ok(manifest.short_name && manifest.short_name.length <= 12);
