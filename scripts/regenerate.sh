@@ -17,10 +17,10 @@ build=${1:-build-assets}
 jobs=$(nproc)
 
 bash scripts/setup.sh --generator
+mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKVONDACI_BUILD_GENERATOR=ON \
-  -DKVONDACI_BUILD_TESTS=OFF -DKVONDACI_BUILD_BENCH=OFF >"$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log"; exit 1; }
-rm -f "$build.configure.log"
+  -DKVONDACI_BUILD_TESTS=OFF -DKVONDACI_BUILD_BENCH=OFF >"$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log"; exit 1; }
 quiet_build() {
   cmake --build "$build" -j "$jobs" "$@" >"$build/regenerate.log" 2>&1 ||
     { tail -n 60 "$build/regenerate.log"; exit 1; }
