@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates every built-in picture, sound and icon and the contact sheet, rebuilds the game and
 # the replay tool on them, makes the golden traces again from their scripts, and shows what
-# changed against the last commit: git's summary and, line by line, the fields of the traces
-# that differ.
+# changed against the last commit: git's summary, line by line the fields of the traces that
+# differ, and the review sheet's changed pixels.
 # Usage: scripts/regenerate.sh [--font] [BUILD_DIR]   (default build-assets)
 #   --font   also cuts the text font again (only needed when the game's texts gain a character)
 # Nothing changed in assets/make/, the files come out the same bytes and the traces the same.
@@ -68,6 +68,17 @@ for trace in "${traces[@]}"; do
   done
   echo "$changed of ${#after[@]} lines differ"
 done
+
+# The review sheet beside the committed one, the pixels that differ marked (ImageMagick's
+# compare, from scripts/setup.sh).
+if ! git diff --quiet -- docs/contact-sheet.png; then
+  git show HEAD:docs/contact-sheet.png >"$build/contact-sheet-before.png"
+  compare "$build/contact-sheet-before.png" docs/contact-sheet.png \
+    "$build/contact-sheet-changes.png" 2>/dev/null || true
+  echo
+  echo "== docs/contact-sheet.png: the committed sheet is $build/contact-sheet-before.png,"
+  echo "   the pixels that differ are red in $build/contact-sheet-changes.png"
+fi
 
 echo
 echo "The review sheet: docs/contact-sheet.png. If the changes are meant, commit them with the"
