@@ -3,6 +3,7 @@
 // master peak limiter on the mixed buffer, so that any pile of overlapping plays never clips.
 // SDL converts the limited float buffer to whatever the real device takes.
 // Needs SDL's audio subsystem; when it or the mixer cannot open, the game gets a silent device.
+#include "media/alsa_messages.h"
 #include "media/peak_limiter.h"
 #include "media/sdl_handles.h"
 #include "media/sound_device.h"
@@ -230,6 +231,7 @@ class MixerSoundDevice final : public SoundDevice {
 }  // namespace
 
 std::unique_ptr<SoundDevice> OpenMixerOrSilent(MixTap tap) {
+  QuietAlsaMessages();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::make_unique<SilentSoundDevice>();
   auto audio = std::make_unique<AudioSubsystem>();
   // No changes allowed: the mixer works in exactly this format, and SDL converts the limited

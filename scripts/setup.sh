@@ -15,9 +15,10 @@ packages=(
 )
 
 # The asset generator is built only on request; its extra packages come with --generator
-# (fontTools cuts the text font down to the game's glyphs).
+# (HarfBuzz's hb-subset cuts the text font down to the game's glyphs: 8 packages, 11 MB,
+# where fontTools brought 32 packages and 334 MB with numpy, scipy and sympy).
 if [[ "${1:-}" == "--generator" ]]; then
-  packages+=(libcairo2-dev fonts-liberation2 python3-fonttools)
+  packages+=(libcairo2-dev fonts-liberation2 libharfbuzz-bin)
 fi
 
 source "$(dirname "$0")/apt.sh"

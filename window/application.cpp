@@ -94,6 +94,10 @@ bool Application::StartUp() {
   if (!OpenDisplay()) return false;
   // Without a sound device the game is silent for the whole run.
   std::unique_ptr<SoundDevice> sound = OpenMixerOrSilent();
+  if (!sound->Started()) {
+    std::fprintf(stderr, "%s: no sound device, the game plays silently: %s\n", title_.c_str(),
+                 SDL_GetError());
+  }
   if (!CreateGameWindow()) return false;
   if (!AssembleComponents(std::move(sound))) return false;
   RaiseCreation();

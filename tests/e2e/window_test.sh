@@ -5,7 +5,7 @@
 #
 #   window_test.sh KVONDACI MODE
 #
-# MODE: play (disk audio: the whole game through), no-audio (an audio driver that cannot open),
+# MODE: play (disk audio: the whole game through), no-audio (ALSA finding no sound device),
 # no-renderer (the drawing device cannot start), no-display (no X server at all), handler-error
 # (KVONDACI is the test program kvondaci-faulty, whose shot sound is missing).
 # The error box needs the X server's core fonts (xfonts-base).
@@ -180,15 +180,21 @@ run_play() {
   check_audio
 }
 
+# SDL's ALSA driver asked for a device that does not exist, as on a machine without a sound
+# card: ALSA's library says nothing of its own, the program one line.
 run_no_audio() {
   start_xvfb
-  export SDL_AUDIODRIVER=nonexistent
+  export SDL_AUDIODRIVER=alsa AUDIODEV=kvondaci-no-such-device
   open_game_window
   time_text_changes "$window" 3 || fail "the game does not run without a sound device"
   shoot_at 300 40 1
   wait_for 3 is_black "$window" 303 43 || fail "no shot mark without a sound device"
   note "plays without a sound device"
   escape_ends_game
+  grep -q '^ALSA lib' "$work/game.err" && fail "ALSA's own lines on standard error: $(head -n 3 "$work/game.err")"
+  [[ $(grep -c 'no sound device, the game plays silently' "$work/game.err") -eq 1 ]] ||
+    fail "not one line saying the game plays silently: $(head -n 3 "$work/game.err")"
+  note "standard error: one line of the program's, none of ALSA's"
 }
 
 # The error boxes on the screen: windows named after the program, each held for the game window

@@ -275,5 +275,22 @@ TEST(Mixer, DeviceThatCannotOpenGivesSilence) {
   }
 }
 
+#if defined(__linux__)
+// Without a card ALSA's library writes lines of its own to standard error ("ALSA lib pcm.c:…
+// Unknown PCM default"); an unknown device name makes it do so on any machine. The device is
+// silent and none of those lines comes out.
+TEST(Mixer, AlsaFindingNoDeviceGivesSilenceAndWritesNothing) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  ScopedEnv pcm("AUDIODEV", "kvondaci-no-such-device");
+  ::testing::internal::CaptureStderr();
+  auto device = OpenMixerOrSilent();
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(device->Started());
+  EXPECT_NE(std::string(SDL_GetError()).find("ALSA"), std::string::npos)
+      << "SDL's ALSA driver was not reached: " << SDL_GetError();
+  EXPECT_EQ(written, "");
+}
+#endif
+
 }  // namespace
 }  // namespace kvondaci

@@ -5,7 +5,8 @@
 #
 # play (the default): the window's client area and title, a caption bar without buttons, the
 # crosshair under the pointer, a shot's mark, sound captured to a file, and Esc ending the program
-# with exit code 0. no-audio: with an audio driver that cannot open, the game plays silent.
+# with exit code 0. no-audio: with no sound device (Wine's sound drivers kept out), the game plays silent and says
+# so in one line.
 # handler-error (KVONDACI.EXE is kvondaci-faulty.exe, whose shot sound is
 # missing): a press raises an error inside its handler; one error box comes, titled by the
 # program file's name, closes with Return, and the game goes on.
@@ -150,7 +151,11 @@ done
 wine_prefix_setup "$work" || fail "no Wine prefix"
 start_xvfb
 if [[ $mode == no-audio ]]; then
-  export SDL_AUDIODRIVER=nonexistent
+  # No sound device, as on a machine without a card: Wine's own sound drivers are kept out, so
+  # that SDL finds no device through any of Windows' audio interfaces. (On such a machine Wine's
+  # ALSA driver, left in, prints ALSA's own lines: they are Wine's, not the program's.)
+  unset SDL_AUDIODRIVER
+  export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winealsa.drv,winepulse.drv=d"
 else
   # SDL's disk driver writes what it would play; Wine maps the Unix path through drive Z:.
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
@@ -176,6 +181,9 @@ wine_escape_ends
 if [[ $mode == no-audio ]]; then
   [[ ! -e $work/audio.raw ]] || fail "sound was written without a sound device"
   note "plays without a sound device"
+  [[ $(grep -c 'no sound device, the game plays silently' "$work/game.err") -eq 1 ]] ||
+    fail "not one line saying the game plays silently: $(head -n 3 "$work/game.err")"
+  note "standard error: $(head -n 1 "$work/game.err")"
 else
   check_audio
 fi
