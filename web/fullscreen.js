@@ -1,6 +1,7 @@
 // Fullscreen: the whole page goes fullscreen (the buttons stay in their corner); on a phone it
 // also turns to landscape where the browser lets a page lock that. The Esc that leaves
 // fullscreen is the browser's: the game does not see it, just after either.
+import { fullscreenAllowed } from "./guard.js";
 import { canvas, fit } from "./stage.js";
 
 const kEscAfterFullscreenMs = 500;
@@ -10,7 +11,7 @@ let leftFullscreenAt = -Infinity;
 let strings = null;
 
 function showButton() {
-  button.hidden = !document.fullscreenEnabled ||
+  button.hidden = !fullscreenAllowed() ||
     (installedFullscreen.matches && !document.fullscreenElement);
   const label = document.fullscreenElement ? strings.leaveFullscreen : strings.fullscreen;
   button.setAttribute("aria-label", label);
