@@ -6,7 +6,8 @@
 // no uncaught error, no violation of the policy, no error box, and after the click the game
 // plays and draws; in the opaque frame (allow-scripts alone) the page says what the host must
 // allow instead. The published page is served (build-web/web, its worker too), with
-// tests/web/host_watch.js first in its head. Written once over a tab of engines.mjs, or of the
+// tests/web/host_watch.js first in its head. The policies that web/hosts/ gives publishers are
+// a row of their own. Written once over a tab of engines.mjs, or of the
 // Chromium adapter below: host_table_test.mjs, firefox_test.mjs and webkit_test.mjs run it.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -20,6 +21,7 @@ import { kEngines } from "./engines.mjs";
 assert.ok(kWebDir, "set KVONDACI_WEB_DIR");
 
 const kTestDir = dirname(fileURLToPath(import.meta.url));
+const kHostsDir = join(kTestDir, "../../web/hosts");
 const kViewport = { width: 800, height: 500 };
 const kStrictPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 const kFolder = "/games/kvondaci/";
@@ -28,6 +30,18 @@ const kPlayMs = 15000;
 const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
                  ".wasm": "application/wasm", ".png": "image/png", ".webp": "image/webp",
                  ".webmanifest": "application/manifest+json" };
+// The headers web/hosts/_headers gives every file ("/*"), by their lower-case names.
+export function publishedHeaders(text = readFileSync(join(kHostsDir, "_headers"), "utf8")) {
+  const headers = {};
+  let path = null;
+  for (const line of text.split("\n")) {
+    if (/^\S/.test(line) && !line.startsWith("#")) path = line.trim();
+    const header = /^\s+([\w-]+):\s*(.+)$/.exec(line);
+    if (header && path === "/*") headers[header[1].toLowerCase()] = header[2].trim();
+  }
+  return headers;
+}
+
 // What the opaque frame says, in either of the page's languages.
 const kOpaqueWords = /allow-same-origin/;
 
@@ -40,13 +54,15 @@ export const kHosts = [
     headers: { "permissions-policy": "gamepad=(), fullscreen=()" } },
   { name: `Content-Security-Policy: ${kStrictPolicy}`,
     headers: { "content-security-policy": kStrictPolicy } },
+  { name: "the headers of web/hosts/_headers", headers: publishedHeaders() },
   { name: "a cross-site frame", frame: "" },
   { name: "a cross-site frame with allow=\"gamepad; fullscreen; autoplay\"",
     frame: "allow=\"gamepad; fullscreen; autoplay\"" },
   { name: "a frame sandboxed allow-scripts allow-same-origin",
     frame: "sandbox=\"allow-scripts allow-same-origin\"" },
+  // In a Czech browser where the engine's driver sets the language (Chromium's).
   { name: "a frame sandboxed allow-scripts alone", frame: "sandbox=\"allow-scripts\"",
-    opaque: true },
+    opaque: true, locale: "cs-CZ" },
   { name: "storage that throws", watch: "?storage=refused" },
   { name: ".wasm as application/octet-stream", wasmType: "application/octet-stream",
     oneWasmFetch: true },
@@ -124,12 +140,14 @@ iframe { position: absolute; left: 0; top: 0; width: 100%; height: 100%; border:
 <iframe ${row.frame} src="http://localhost:${port}${kFolder}"></iframe>
 <script>
 let latest = null;
-window.addEventListener("message", (e) => { if (e.data && e.data.hostWatch) latest = e.data.hostWatch; });
+window.addEventListener("message", (e) => {
+  if (e.data && e.data.hostWatch) latest = e.data.hostWatch;
+});
 window.hostWatch = { report: () => latest };
 </script></body></html>`;
 }
 
-// --- Chromium, through playwright-core, as a tab of the engines' adapter. -------------------------
+// --- Chromium, through playwright-core, as a tab of the engines' adapter. ----------------------
 class Chromium {
   static async launch() {
     const self = new Chromium();
@@ -138,8 +156,9 @@ class Chromium {
     return self;
   }
   get name() { return "chromium"; }
-  async open({ width, height }) {
-    const context = await this.browser.newContext({ viewport: { width, height } });
+  get setsLocale() { return true; }
+  async open({ width, height, locale }) {
+    const context = await this.browser.newContext({ viewport: { width, height }, locale });
     const page = await context.newPage();
     return {
       goto: (url) => page.goto(url),
@@ -180,7 +199,7 @@ export function hostTable(engineName) {
     for (const row of kHosts) {
       test(row.name, async (t) => {
         const site = await serveHost(row);
-        const tab = await engine.open(kViewport);
+        const tab = await engine.open({ ...kViewport, locale: row.locale });
         t.after(async () => {
           await tab.close().catch(() => {});
           await site.stop();
@@ -198,6 +217,9 @@ export function hostTable(engineName) {
             report = await tab.evaluate(readReport);
             assert.match(report.help, kOpaqueWords);
             assert.equal(report.overlay.hidden, false);
+            if (row.locale && engine.setsLocale) {
+              assert.equal(report.language, row.locale.slice(0, 2), "not in the page's language");
+            }
             outcome = `tells the player: "${report.text}: ${report.help}" (${report.language})`;
           } else {
             report = await reportWhen(tab, (r) => r.ready, kReadyMs);
@@ -205,9 +227,10 @@ export function hostTable(engineName) {
                       `the page never offered its start: ${JSON.stringify(report)}`);
             await tab.click(Math.round(report.overlay.x), Math.round(report.overlay.y));
             report = await reportWhen(tab, (r) => r.drawing || r.errors.length, kPlayMs);
-            assert.ok(report.drawing, `the game does not draw after the click: ${JSON.stringify(report)}`);
-            outcome = `plays (pads ${report.padsRefused ? "refused" : "allowed"}, fullscreen button ` +
-              `${report.fullscreenButton ? "shown" : "hidden"})`;
+            assert.ok(report.drawing,
+                      `the game does not draw after the click: ${JSON.stringify(report)}`);
+            outcome = `plays (pads ${report.padsRefused ? "refused" : "allowed"}, fullscreen ` +
+              `button ${report.fullscreenButton ? "shown" : "hidden"})`;
           }
           assert.deepEqual(report.errors, [], "uncaught errors");
           assert.deepEqual(report.violations, [], "policy violations");
