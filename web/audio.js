@@ -5,14 +5,12 @@ import { newAudioContext, resumeAudio } from "./guard.js";
 
 const kMixRate = 44100;
 
-// The first program's is the one first_audio.js made before anything else had loaded.
+// The first program's is the one first_audio.js made before anything else had loaded; null
+// there says it is taken, or that it is too late for first_audio.js to make one.
 export function soundDevice() {
   const first = window.kvondaciFirstAudio;
-  if (first) {
-    window.kvondaciFirstAudio = undefined;
-    return first;
-  }
-  return newAudioContext(kMixRate);
+  window.kvondaciFirstAudio = null;
+  return first || newAudioContext(kMixRate);
 }
 
 // Within the player's gesture, so the browser lets the program's sounds play.
