@@ -2,7 +2,8 @@
 // here: the pads (a frame under `Permissions-Policy: gamepad=()` throws a SecurityError from
 // navigator.getGamepads()), the page's storage (a sandboxed frame, blocked cookies), the offline
 // worker, fullscreen and the sound device. A refusal is "not available": the page plays with
-// what is left, shows no error box and throws nothing.
+// what is left, shows no error box and throws nothing. (first_audio.js, a plain script that
+// runs before any module, makes the first sound device on its own, refusals caught likewise.)
 
 // `use()`'s value, or `otherwise` where the browser throws instead.
 function refusable(use, otherwise) {
@@ -56,6 +57,28 @@ export function workerContainer() {
 // Whether the page may go fullscreen now (a frame without allow="fullscreen" may not).
 export function fullscreenAllowed() {
   return refusable(() => document.fullscreenEnabled === true, false);
+}
+// The whole page fullscreen, and turned to landscape where `landscape` asks and the browser
+// lets a page lock that; the promise says whether fullscreen was granted, and never rejects.
+export async function enterFullscreen(landscape) {
+  try {
+    await document.documentElement.requestFullscreen({ navigationUI: "hide" });
+  } catch (e) {
+    console.warn(`fullscreen: ${e.message}`);
+    return false;
+  }
+  if (landscape && screen.orientation && screen.orientation.lock) {
+    await screen.orientation.lock("landscape").catch(() => {});
+  }
+  return true;
+}
+export async function leaveFullscreen() {
+  try {
+    await document.exitFullscreen();
+    return true;
+  } catch {
+    return false;
+  }
 }
 
 // A sound device at `sampleRate`, undefined where the browser has none or refuses one (SDL then
