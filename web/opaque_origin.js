@@ -1,8 +1,9 @@
 // A frame sandboxed without allow-same-origin gives the page an opaque origin ("null"): the
 // browser then refuses the page's modules (they are fetched with CORS, and no server answers
 // origin "null"), so nothing of the game can run. This plain script runs there all the same and
-// tells the player, in the page's language, what the host must allow; the overlay is no longer
-// a button to press.
+// tells the player, in the page's language, what the host must allow, once the document is
+// parsed and the modules had their turn: where a server lets them run after all, the page's
+// own overlay words are there, and it says nothing.
 "use strict";
 (() => {
   if (window.origin !== "null" || location.protocol === "file:") return;
@@ -20,15 +21,15 @@
   const language = kReadsAs[primaries.find((p) => Object.hasOwn(kReadsAs, p))] || "en";
   const [text, help] = kWords[language];
   const show = () => {
-    document.documentElement.lang = language;
     const overlay = document.getElementById("overlay");
-    if (!overlay) return;
-    overlay.disabled = true;
+    // The modules ran (their overlay wrote its line of controls).
+    if (!overlay || document.getElementById("overlay-help").textContent !== "") return;
+    document.documentElement.lang = language;
     overlay.classList.add("refused");
     overlay.hidden = false;
     document.getElementById("overlay-text").textContent = text;
     document.getElementById("overlay-help").textContent = help;
   };
-  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", show);
-  else show();
+  // Loaded with defer: this runs before the modules, DOMContentLoaded after them.
+  document.addEventListener("DOMContentLoaded", show);
 })();

@@ -42,10 +42,17 @@ export function publishedHeaders(text = readFileSync(join(kHostsDir, "_headers")
   return headers;
 }
 
+// `headers` with `origin` beside every 'self' of their Content-Security-Policy.
+function withOrigin(headers, origin) {
+  const policy = headers["content-security-policy"].replaceAll("'self'", `'self' ${origin}`);
+  return { ...headers, "content-security-policy": policy };
+}
+
 // What the opaque frame says, in either of the page's languages.
 const kOpaqueWords = /allow-same-origin/;
 
-// Each row: how the game's page is served (`headers`, `wasmType`), where it is opened
+// Each row: how the game's page is served (`headers`, or a function of the game's origin that
+// gives them; `wasmType`), where it is opened
 // (`frame`: the attributes of a cross-site frame around it; `address`: the folder's address
 // as the player's link has it), and what the watch does (`watch`: its query).
 export const kHosts = [
@@ -63,6 +70,13 @@ export const kHosts = [
   // In a Czech browser where the engine's driver sets the language (Chromium's).
   { name: "a frame sandboxed allow-scripts alone", frame: "sandbox=\"allow-scripts\"",
     opaque: true, locale: "cs-CZ" },
+  // The modules are fetched with CORS: the headers of _headers let any origin have the files,
+  // and so they run in the opaque frame too. There WebKit matches 'self' to no file, so the
+  // policy names the site's own origin beside it, as _headers says to.
+  { name: "a frame sandboxed allow-scripts alone, under the headers of web/hosts/_headers " +
+          "with the site's origin beside 'self'",
+    frame: "sandbox=\"allow-scripts\"",
+    headers: (origin) => withOrigin(publishedHeaders(), origin) },
   { name: "storage that throws", watch: "?storage=refused" },
   { name: ".wasm as application/octet-stream", wasmType: "application/octet-stream",
     oneWasmFetch: true },
@@ -105,8 +119,10 @@ function serveHost(row) {
     }
     const type = extname(file) === ".wasm" && row.wasmType ? row.wasmType
       : kTypes[extname(file)] || "application/octet-stream";
+    const headers = typeof row.headers === "function"
+      ? row.headers(`http://${request.headers.host}`) : row.headers;
     response.writeHead(200, { "content-type": type, "cache-control": "no-cache",
-                              ...(row.headers || {}) });
+                              ...(headers || {}) });
     response.end(body);
   });
   server.on("connection", (socket) => {

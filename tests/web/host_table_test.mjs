@@ -12,7 +12,8 @@ test("nginx's and Apache's examples send the policies of web/hosts/_headers", ()
   assert.match(headers["permissions-policy"], /gamepad=/);
   for (const example of ["nginx.conf", "apache.htaccess"]) {
     const text = readFileSync(new URL(`../../web/hosts/${example}`, import.meta.url), "utf8");
-    for (const name of ["content-security-policy", "permissions-policy"]) {
+    for (const name of ["content-security-policy", "permissions-policy",
+                        "access-control-allow-origin"]) {
       assert.ok(text.includes(`"${headers[name]}"`), `${example} lacks ${name}: ${headers[name]}`);
     }
   }

@@ -49,7 +49,7 @@
     report.help = document.getElementById("overlay-help").textContent;
     report.language = document.documentElement.lang;
     // The overlay's line of controls is written once the page's modules run.
-    report.ready = report.help !== "" && !overlay.disabled;
+    report.ready = report.help !== "" && !overlay.classList.contains("refused");
     report.fullscreenButton = !document.getElementById("fullscreen").hidden;
     report.errorBox = Array.from(document.querySelectorAll("#errors .error"), (e) => e.textContent);
     report.wasmFetches = performance.getEntriesByType("resource")
