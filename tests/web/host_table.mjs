@@ -6,8 +6,8 @@
 // no uncaught error, no violation of the policy, no error box, and after the click the game
 // plays and draws; in the opaque frame (allow-scripts alone) the page says what the host must
 // allow instead. The published page is served (build-web/web, its worker too), with
-// tests/web/host_watch.js first in its head. The policies that web/hosts/ gives publishers are
-// a row of their own. Written once over a tab of engines.mjs, or of the
+// tests/web/host_watch.js first in its head. The headers that web/hosts/ gives publishers are
+// rows of their own, at the top and in the opaque frame. Written once over a tab of engines.mjs, or of the
 // Chromium adapter below: host_table_test.mjs, firefox_test.mjs and webkit_test.mjs run it.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
