@@ -2,6 +2,7 @@
 // program, or the start where no program runs) and the sound switch, also on the key M, which
 // no program sees. Muted, the game goes on unheard, as without the focus; the choice is
 // remembered for the next visit.
+import { store, stored } from "./guard.js";
 import { current, isRunning, programs, start } from "./sessions.js";
 import { canvas } from "./stage.js";
 
@@ -27,20 +28,10 @@ function newGame(e) {
   canvas.focus({ preventScroll: true });
 }
 
-function remembered() {
-  try {
-    return window.localStorage.getItem(kMutedKey) === "1";
-  } catch {
-    return false;  // storage refused (a sandboxed frame, say): the sound is on
-  }
-}
-function remember() {
-  try {
-    window.localStorage.setItem(kMutedKey, muted ? "1" : "0");
-  } catch {
-    // Not remembered, still switched for this visit.
-  }
-}
+// Where storage is refused (a sandboxed frame, say) the sound is on, and a switch holds for
+// this visit only.
+const remembered = () => stored(kMutedKey) === "1";
+const remember = () => store(kMutedKey, muted ? "1" : "0");
 
 function tellProgram(instance) {
   if (instance) instance._kvondaci_set_muted(muted ? 1 : 0);
@@ -56,7 +47,7 @@ export function setMuted(value) {
   remember();
   showSound();
   tellProgram(current.instance);
-  tellProgram(current.held);
+  tellProgram(current.waiting);
 }
 
 function isMuteKey(e) {

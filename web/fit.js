@@ -27,10 +27,11 @@ export function layout(area, ratio, scene) {
   const width = Math.floor(area.width * ratio + kEdgeSlack);
   const height = Math.floor(area.height * ratio + kEdgeSlack);
   const fits = Math.min(width / scene.width, height / scene.height);
-  const whole = Math.max(1, Math.floor(fits + kEdgeSlack));
-  const smooth = whole > fits + kEdgeSlack || whole < kSmoothBelow * fits;
-  const boxWidth = smooth ? Math.floor(scene.width * fits + kEdgeSlack) : scene.width * whole;
-  const boxHeight = smooth ? Math.floor(scene.height * fits + kEdgeSlack) : scene.height * whole;
+  const wholeScale = Math.max(1, Math.floor(fits + kEdgeSlack));
+  const smooth = wholeScale > fits + kEdgeSlack || wholeScale < kSmoothBelow * fits;
+  const sized = (side) => (smooth ? Math.floor(side * fits + kEdgeSlack) : side * wholeScale);
+  const boxWidth = sized(scene.width);
+  const boxHeight = sized(scene.height);
   // Centred as nearly as the grid lets it be, in CSS pixels.
   const grid = gridOf(ratio);
   const step = grid * ratio;
@@ -41,7 +42,7 @@ export function layout(area, ratio, scene) {
   return {
     // Smoothly shown, the backing is the scene at the next whole scale up, filtered down by the
     // browser: sharper than stretching the scene's own pixels.
-    scale: smooth ? Math.max(1, Math.ceil(fits - kEdgeSlack)) : whole,
+    scale: smooth ? Math.max(1, Math.ceil(fits - kEdgeSlack)) : wholeScale,
     smooth,
     cssLeft: left,
     cssTop: top,
@@ -56,15 +57,16 @@ export function layout(area, ratio, scene) {
 // buttons' corner at the top right (`corner`: {width, height} in CSS pixels, or null where no
 // button shows): then the larger of the boxes beside and below the corner.
 export function fitted(viewport, ratio, scene, corner) {
-  const whole = { left: 0, top: 0, width: viewport.width, height: viewport.height };
-  const box = layout(whole, ratio, scene);
+  const viewportArea = { left: 0, top: 0, width: viewport.width, height: viewport.height };
+  const box = layout(viewportArea, ratio, scene);
   if (!corner) return box;
   const clear = (b) => (b.left + b.width) / ratio <= viewport.width - corner.width + kEdgeSlack ||
                        b.top / ratio >= corner.height - kEdgeSlack;
   if (clear(box)) return box;
   const grid = gridOf(ratio);
   const below = Math.ceil(corner.height / grid) * grid;
-  const beside = layout({ ...whole, width: viewport.width - corner.width }, ratio, scene);
-  const under = layout({ ...whole, top: below, height: viewport.height - below }, ratio, scene);
+  const beside = layout({ ...viewportArea, width: viewport.width - corner.width }, ratio, scene);
+  const under = layout({ ...viewportArea, top: below, height: viewport.height - below }, ratio,
+                       scene);
   return under.width > beside.width ? under : beside;
 }

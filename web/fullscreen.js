@@ -1,6 +1,7 @@
 // Fullscreen: the whole page goes fullscreen (the buttons stay in their corner); on a phone it
 // also turns to landscape where the browser lets a page lock that. The Esc that leaves
 // fullscreen is the browser's: the game does not see it, just after either.
+import { enterFullscreen, fullscreenAllowed, leaveFullscreen } from "./guard.js";
 import { canvas, fit } from "./stage.js";
 
 const kEscAfterFullscreenMs = 500;
@@ -10,7 +11,7 @@ let leftFullscreenAt = -Infinity;
 let strings = null;
 
 function showButton() {
-  button.hidden = !document.fullscreenEnabled ||
+  button.hidden = !fullscreenAllowed() ||
     (installedFullscreen.matches && !document.fullscreenElement);
   const label = document.fullscreenElement ? strings.leaveFullscreen : strings.fullscreen;
   button.setAttribute("aria-label", label);
@@ -18,19 +19,8 @@ function showButton() {
 }
 
 async function toggle() {
-  try {
-    if (document.fullscreenElement) {
-      await document.exitFullscreen();
-    } else {
-      await document.documentElement.requestFullscreen({ navigationUI: "hide" });
-      if (window.matchMedia("(pointer: coarse)").matches && screen.orientation &&
-          screen.orientation.lock) {
-        await screen.orientation.lock("landscape").catch(() => {});
-      }
-    }
-  } catch (e) {
-    console.warn(`fullscreen: ${e.message}`);
-  }
+  if (document.fullscreenElement) await leaveFullscreen();
+  else await enterFullscreen(window.matchMedia("(pointer: coarse)").matches);
   canvas.focus({ preventScroll: true });
 }
 
@@ -50,7 +40,7 @@ export function offerFullscreen(pageStrings) {
     if (!fullscreen && performance.now() - leftFullscreenAt > kEscAfterFullscreenMs) return;
     e.preventDefault();
     e.stopImmediatePropagation();
-    if (fullscreen) document.exitFullscreen().catch(() => {});
+    if (fullscreen) leaveFullscreen();
   }, true);
   showButton();
 }

@@ -2,30 +2,33 @@
 // installs beside it and takes over when no page of this one is left, or at once while this
 // page still waits for its first click: then nothing is lost by loading it. A file of this build
 // that its cache has lost, it never fetches from the network: it tells the page to reload.
+// Where the page may have no worker (an opaque origin, storage refused), it plays online.
+import { workerContainer } from "./guard.js";
 import { current, isBusy, needReload } from "./sessions.js";
 
-function takeNewBuild(registration) {
+function takeNewBuild(workers, registration) {
   const waiting = registration.waiting;
-  if (!waiting || !navigator.serviceWorker.controller) return;
+  if (!waiting || !workers.controller) return;
   if (current.sessions > 0 || isBusy()) return;
-  navigator.serviceWorker.addEventListener("controllerchange", () => location.reload(),
-                                           { once: true });
+  workers.addEventListener("controllerchange", () => location.reload(), { once: true });
   waiting.postMessage("skip-waiting");
 }
 
 export function goOffline() {
-  if (!("serviceWorker" in navigator)) return;
-  navigator.serviceWorker.addEventListener("message", (e) => {
+  const workers = workerContainer();
+  if (!workers) return;
+  workers.addEventListener("message", (e) => {
     if (e.data === "reload") needReload();
   });
   // The worker's word may come before the page has loaded: it is taken from now on.
-  navigator.serviceWorker.startMessages();
-  navigator.serviceWorker.register("sw.js").then((registration) => {
-    takeNewBuild(registration);
+  workers.startMessages();
+  // register() rejects where the browser refuses a worker (or throws, in some engines).
+  Promise.resolve().then(() => workers.register("sw.js")).then((registration) => {
+    takeNewBuild(workers, registration);
     registration.addEventListener("updatefound", () => {
       const worker = registration.installing;
       worker.addEventListener("statechange", () => {
-        if (worker.state === "installed") takeNewBuild(registration);
+        if (worker.state === "installed") takeNewBuild(workers, registration);
       });
     });
   }, (e) => console.warn(`offline: ${e.message}`));

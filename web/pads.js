@@ -4,33 +4,30 @@
 // its buttons has been pressed, so the page looks at the pads only after that, and only while
 // the overlay waits. The gesture is the button's let-go: a press begun on the overlay then
 // never reaches the program as a shot or a new game.
+import { letPlay } from "./audio.js";
+import { knownPads } from "./guard.js";
+import { overlayShown } from "./overlay.js";
 import { current, isBusy, programs, start } from "./sessions.js";
 
-const overlay = document.getElementById("overlay");
 // A and Start in the browser's standard mapping.
 const kGestureButtons = [0, 9];
 
 const held = new Set();  // "pad:button" of the gesture buttons down while the overlay waits
 let looking = false;
 
-function knownPads() {
-  return navigator.getGamepads ? Array.from(navigator.getGamepads()).filter(Boolean) : [];
-}
-
 // A pad's let-go lets no sound play in the browser: the sounds start at the first click or key.
 function resumeSoundOnNextGesture() {
-  const resume = () => {
-    const context = current.instance && current.instance.SDL2 && current.instance.SDL2.audioContext;
-    if (context && context.state !== "running") context.resume();
-  };
+  const resume = () => letPlay(current.instance);
   for (const type of ["pointerdown", "keydown"]) {
     window.addEventListener(type, resume, { capture: true, once: true, passive: true });
   }
 }
 
-function look() {
+// One frame's look at the gesture buttons: a let-go of one held since an earlier look starts
+// the program; while pads are known, the next frame looks again.
+function readGestureButtons() {
   looking = false;
-  if (overlay.hidden || isBusy()) {
+  if (!overlayShown() || isBusy()) {
     held.clear();
     return;
   }
@@ -55,7 +52,7 @@ function look() {
 function lookSoon() {
   if (looking) return;
   looking = true;
-  requestAnimationFrame(look);
+  requestAnimationFrame(readGestureButtons);
 }
 
 export function watchPads() {

@@ -1,71 +1,35 @@
-// The programs' sessions and their overlay. The program's code is fetched and compiled once;
-// every session instantiates it afresh. The next program is made ready while the page waits for
-// the player: instantiated, its start-up run (pictures and sounds decoded, the game assembled,
-// its first picture on the canvas) with its clock held, so the gesture on the overlay only lets
-// the clock run and the sounds play. When a program ends, its last frame stays, dimmed, under
-// the play-again overlay. The page's other parts hear of each program (`programs`: "made" with
-// the instance, "ready", "start" with the gesture's time, "frame", "end").
+// The programs' sessions. The program's code is fetched and compiled once (program.js); every
+// session instantiates it afresh. The next program is made ready while the page waits for the
+// player: instantiated, its start-up run (pictures and sounds decoded, the game assembled, its
+// first picture on the canvas) with its clock held, so the gesture on the overlay only lets the
+// clock run and the sounds play. When a program ends, its last frame stays, dimmed, under the
+// play-again overlay. The page's other parts hear of each program (`programs`: "made" with the
+// instance, "ready", "start" with the gesture's time, "frame", "end").
+import { letPlay, soundDevice } from "./audio.js";
+import { hideOverlay, offerOverlay, setOverlayWords, showOverlay } from "./overlay.js";
+import { loadProgram } from "./program.js";
 import { canvas, firstPicture, lastFrame, shownScene, sizeBacking } from "./stage.js";
-
-const overlay = document.getElementById("overlay");
-const overlayText = document.getElementById("overlay-text");
 
 export const programs = new EventTarget();
 // The running program (null before the first start and after the end) and the one made ready
-// for the next gesture (null while there is none, or it is still on its way).
-export const current = { instance: null, held: null, sessions: 0 };
+// and waiting, its clock held, for the next gesture (null while there is none, or it is still
+// on its way).
+export const current = { instance: null, waiting: null, sessions: 0 };
 
 let settings = null;  // {program, strings, scenePointer, showError}
-let factoryReady = null;
-let compiled = null;
-let next = null;     // the session made ready (or being made ready) for the next gesture
-let running = null;  // the session whose clock runs
+let code = null;      // {factory, module}: promises of program.js
+let nextSession = null;  // the session made ready (or being made ready) for the next gesture
+let running = null;      // the session whose clock runs
 let starting = false;
 let reloadNeeded = false;
 
-function tell(type, detail) { programs.dispatchEvent(new CustomEvent(type, { detail })); }
-
-// The program's code, asked for once the first picture is on the screen: it no longer shares
-// the line with the picture, and as the bytes are the same, it is there about as soon.
-const kPictureWaitMs = 1000;
-function pictureShown() {
-  return new Promise((resolve) => {
-    const painted = () => requestAnimationFrame(() => setTimeout(resolve));
-    if (document.hidden) resolve();
-    else if (firstPicture.complete) painted();
-    else {
-      firstPicture.addEventListener("load", painted, { once: true });
-      firstPicture.addEventListener("error", resolve, { once: true });
-    }
-    // A page in the background paints no frame.
-    setTimeout(resolve, kPictureWaitMs);
-  });
-}
-function load(program) {
-  const shown = pictureShown();
-  factoryReady = shown.then(() => new Promise((resolve, reject) => {
-    const script = document.createElement("script");
-    script.src = `${program}.js`;
-    script.onload = resolve;
-    script.onerror = () => reject(new Error(`${program}.js`));
-    document.head.append(script);
-  }));
-  const wasmUrl = `${program}.wasm`;
-  compiled = shown.then(() => (WebAssembly.compileStreaming
-    ? WebAssembly.compileStreaming(fetch(wasmUrl))
-    : fetch(wasmUrl).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b))));
-}
+function announce(type, detail) { programs.dispatchEvent(new CustomEvent(type, { detail })); }
 
 // The program's presenter draws each frame at the canvas's backing size; a backing sized anew is
 // blank until the program draws its last frame again.
 export function showScene() {
-  const instance = current.instance || current.held;
+  const instance = current.instance || current.waiting;
   if (instance) instance._kvondaci_show_last();
-}
-
-function showOverlay(text) {
-  overlayText.textContent = text;
-  overlay.hidden = false;
 }
 
 // The running program has closed. The copy of its last frame is taken now, while the canvas
@@ -77,41 +41,21 @@ function onEnd(session) {
   lastFrame.hidden = false;
   running = null;
   current.instance = null;
-  tell("end");
-  showOverlay(reloadNeeded ? settings.strings.reload : settings.strings.again);
+  announce("end");
+  showOverlay(reloadNeeded ? "reload" : "again");
   prepare();
-}
-
-// Each program's sound device, at the rate the game mixes at: the browser resamples it for
-// the output off the main thread, and the program has nothing to convert. SDL closes it when
-// the program ends; undefined lets SDL make its own.
-const kMixRate = 44100;
-function newAudioContext() {
-  // The first was made by the page's head, before anything else had loaded.
-  const first = window.kvondaciFirstAudio;
-  if (first) {
-    window.kvondaciFirstAudio = undefined;
-    return first;
-  }
-  const Context = window.AudioContext || window.webkitAudioContext;
-  if (!Context) return undefined;
-  try {
-    return new Context({ sampleRate: kMixRate, latencyHint: "interactive" });
-  } catch {
-    return undefined;
-  }
 }
 
 // A session: one program, from its instantiation (held) to its end.
 function prepare() {
-  if (next) return next;
+  if (nextSession) return nextSession;
   const session = { instance: null, ended: false, ready: null };
-  next = session;
+  nextSession = session;
   // Made now, while the code may still be on its way, rather than in the program's start-up.
-  const audioContext = newAudioContext();
+  const audioContext = soundDevice();
   session.ready = (async () => {
-    const [module] = await Promise.all([compiled, factoryReady]);
-    session.instance = await window.KvondaciProgram({
+    const [module, factory] = await Promise.all([code.module, code.factory]);
+    session.instance = await factory({
       canvas,
       scenePointer: settings.scenePointer,
       SDL2: { audioContext },
@@ -119,10 +63,10 @@ function prepare() {
         // The running program's first frame is on the canvas: the picture drawn at build time
         // gives way to it in the same paint, with nothing between.
         if (session === running) firstPicture.hidden = true;
-        tell("frame");
+        announce("frame");
       },
       onEnd: () => onEnd(session),
-      onReady: () => tell("ready"),
+      onReady: () => announce("ready"),
       showError: settings.showError,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
@@ -133,19 +77,13 @@ function prepare() {
     });
     // main has run: the program is ready and held, unless its start-up ended it. Making its
     // window set the canvas back to 613 × 360.
-    if (!session.ended) tell("made", session.instance);
-    if (!session.ended && next === session) current.held = session.instance;
+    if (!session.ended) announce("made", session.instance);
+    if (!session.ended && nextSession === session) current.waiting = session.instance;
     if (sizeBacking()) showScene();
     return session;
   })();
-  session.ready.catch(() => { if (next === session) next = null; });
+  session.ready.catch(() => { if (nextSession === session) nextSession = null; });
   return session;
-}
-
-// Within the player's gesture, so the browser lets it play.
-function resumeAudio(instance) {
-  const context = instance && instance.SDL2 && instance.SDL2.audioContext;
-  if (context && context.state !== "running") context.resume();
 }
 
 export const isRunning = () => running !== null;
@@ -161,15 +99,15 @@ export async function start(gestureAt) {
   }
   if (starting || running) return;
   starting = true;
-  overlay.hidden = true;
+  hideOverlay();
   const session = prepare();
-  resumeAudio(session.instance);
+  letPlay(session.instance);
   try {
     await session.ready;
-    next = null;
-    current.held = null;
+    nextSession = null;
+    current.waiting = null;
     if (session.ended) {
-      showOverlay(settings.strings.again);
+      showOverlay("again");
       return;
     }
     current.sessions += 1;
@@ -177,14 +115,14 @@ export async function start(gestureAt) {
     current.instance = session.instance;
     lastFrame.hidden = true;
     if (sizeBacking()) showScene();
-    resumeAudio(session.instance);
-    tell("start", gestureAt);
+    letPlay(session.instance);
+    announce("start", gestureAt);
     session.instance._kvondaci_release(performance.now() - gestureAt);
     canvas.focus({ preventScroll: true });
   } catch (e) {
     // A file the offline worker lost is the reload's to mend, not a failure to report.
     if (!reloadNeeded) settings.showError("Kvondáci", settings.strings.loadFailed + e.message);
-    overlay.hidden = false;
+    showOverlay();
   } finally {
     starting = false;
   }
@@ -195,34 +133,18 @@ export async function start(gestureAt) {
 export function needReload() {
   if (reloadNeeded) return;
   reloadNeeded = true;
-  overlayText.textContent = settings.strings.reload;
+  setOverlayWords("reload");
   settings.showError("Kvondáci", settings.strings.reload);
-}
-
-// SDL reports window focus itself; a hidden page is, for the game, a page without the focus.
-function passFocus(focused) {
-  if (!current.instance) return;
-  window.dispatchEvent(new FocusEvent(focused ? "focus" : "blur"));
 }
 
 // `options`: the program's name, the page's strings, the scene pixel the program reads as its
 // pointer, and the error box.
 export function startSessions(options) {
   settings = options;
-  load(options.program);
-  showOverlay(options.strings.start);
+  code = loadProgram(options.program);
   // The first click or key on the overlay starts the program; that gesture lets its sounds
-  // play, and it reaches no program, so it is not a shot.
-  overlay.addEventListener("click", (e) => { e.preventDefault(); start(e.timeStamp); });
-  window.addEventListener("keydown", (e) => {
-    if (overlay.hidden) return;
-    e.preventDefault();
-    e.stopImmediatePropagation();
-    start(e.timeStamp);
-  }, true);
-  document.addEventListener("visibilitychange", () => {
-    if (document.hidden) passFocus(false);
-    else if (document.hasFocus()) passFocus(true);
-  });
+  // play.
+  offerOverlay(options.strings, start);
+  showOverlay("start");
   prepare();
 }

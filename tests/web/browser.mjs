@@ -60,10 +60,10 @@ export function test(name, options, fn) {
 export const describe = nodeTest.describe;
 export const before = (fn, options) => nodeTest.before(fn, { timeout: kTestLimitMs, ...options });
 export const after = (fn, options) => nodeTest.after(fn, { timeout: kCloseLimitMs, ...options });
-// And at the end of the file, whatever is still open, browsers too. A browser that does not
-// close (Chromium has been seen to keep a context whose page was reloading under its worker
-// for minutes) would keep the file's process alive: the process then ends, failed, and
-// playwright kills the browsers it launched as it exits.
+// And at the end of the file, whatever is still open, browsers too. A browser can take minutes
+// to close a context whose page is reloading under its worker, and would keep the file's
+// process alive meanwhile: so the process ends, failed, after a bounded wait, and playwright
+// kills the browsers it launched as it exits.
 nodeTest.after(async () => {
   const closing = (async () => {
     await closeSince(kNothing);

@@ -10,6 +10,7 @@ import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, kShotsDir, launch, listenToHeld, serve, startByKey, state, test,
          waitFrames, watchProblems } from "./browser.mjs";
+import { kStrings, overlayWords } from "../../web/strings.js";
 
 const kGameFrames = 1000;
 const kFrameMs = 40;
@@ -250,6 +251,55 @@ describe("the page's words", () => {
         await shot(phone, "words-en-US-phone.png");
         await phone.context().close();
       }
+      assert.deepEqual(page.problems, []);
+      await page.context().close();
+    });
+  }
+});
+
+// Where touch is the main pointer, the overlay's words and its line of controls name only what a
+// phone has: no click, no mouse, no Esc.
+const kNotOnAPhone = /click|klikn|mouse|myš|\bEsc\b/i;
+describe("the overlay's words for the main pointer", () => {
+  test("no overlay's words for touch, nor the reload's for either, name what a phone lacks", () => {
+    for (const [language, strings] of Object.entries(kStrings)) {
+      for (const kind of ["start", "again", "reload"]) {
+        assert.doesNotMatch(overlayWords(strings, kind, true), kNotOnAPhone, `${language} ${kind}`);
+      }
+      assert.doesNotMatch(strings.controlsTouch, kNotOnAPhone, language);
+      assert.doesNotMatch(strings.reload, kNotOnAPhone, language);
+    }
+  });
+
+  for (const [locale, touch, start, again, help] of [
+    ["en-US", true, "Tap to play", "Tap to play again", /^Aim and shoot with a finger/],
+    ["cs-CZ", true, "Klepněte pro hru", "Klepněte pro novou hru", /^Míření a střelba prstem/],
+    ["en-US", false, "Click to play", "Click to play again", /mouse.*Esc/],
+    ["cs-CZ", false, "Klikněte pro hru", "Klikněte pro novou hru", /myší.*Esc/],
+  ]) {
+    const pointer = touch ? "phone" : "mouse";
+    test(`${locale}, ${pointer}: "${start}", then "${again}"`, async () => {
+      const page = await open(touch
+        ? { locale, viewport: { width: 915, height: 412 }, ratio: 2.625, touch: true }
+        : { locale });
+      const words = () => page.evaluate(() => ({
+        text: document.getElementById("overlay-text").textContent,
+        help: document.getElementById("overlay-help").textContent,
+        hidden: document.getElementById("overlay").hidden,
+      }));
+      const first = await words();
+      assert.deepEqual([first.text, first.hidden], [start, false]);
+      assert.match(first.help, help);
+      if (touch) assert.doesNotMatch(first.help, kNotOnAPhone);
+      await shot(page, `overlay-${locale}-${pointer}-start.png`);
+      // The play-again overlay, after a game ended (Esc here: the test has a keyboard).
+      await startByKey(page);
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => !document.getElementById("overlay").hidden);
+      const later = await words();
+      assert.equal(later.text, again);
+      assert.match(later.help, help);
+      await shot(page, `overlay-${locale}-${pointer}-again.png`);
       assert.deepEqual(page.problems, []);
       await page.context().close();
     });

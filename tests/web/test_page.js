@@ -14,7 +14,7 @@ const kMaxFrameTimes = 2000;
 
 const probe = {
   get instance() { return current.instance; },
-  get held() { return current.held; },
+  get held() { return current.waiting; },
   get sessions() { return current.sessions; },
   get scale() { return view.scale; },
   get smooth() { return view.smooth; },

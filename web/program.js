@@ -1,0 +1,56 @@
+// The program's code, fetched once for every session: its JavaScript (the factory, which the
+// page calls once a session) and its WebAssembly, compiled once.
+import { firstPicture } from "./stage.js";
+
+// Asked for once the first picture is on the screen, so that the picture has the line to
+// itself; the code comes about as soon either way, as the bytes to fetch are the same.
+const kPictureWaitMs = 1000;
+function pictureShown() {
+  return new Promise((resolve) => {
+    const painted = () => requestAnimationFrame(() => setTimeout(resolve));
+    if (document.hidden) resolve();
+    else if (firstPicture.complete) painted();
+    else {
+      firstPicture.addEventListener("load", painted, { once: true });
+      firstPicture.addEventListener("error", resolve, { once: true });
+    }
+    // A page in the background paints no frame.
+    setTimeout(resolve, kPictureWaitMs);
+  });
+}
+
+function loadScript(url) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement("script");
+    script.src = url;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(url));
+    document.head.append(script);
+  });
+}
+
+// WebAssembly.compileStreaming takes only a response of the type application/wasm; a server
+// that sends another (application/octet-stream, from an older MIME table) gets its bytes
+// compiled as they are, from the same download.
+const kWasmType = "application/wasm";
+export function isWasmType(contentType) {
+  return String(contentType || "").split(";")[0].trim().toLowerCase() === kWasmType;
+}
+async function compile(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`.trim());
+  if (WebAssembly.compileStreaming && isWasmType(response.headers.get("content-type"))) {
+    return WebAssembly.compileStreaming(response);
+  }
+  return WebAssembly.compile(await response.arrayBuffer());
+}
+
+// `program`: the name of its .js and .wasm. The factory (window.KvondaciProgram) and the
+// compiled module, each once it is there.
+export function loadProgram(program) {
+  const shown = pictureShown();
+  return {
+    factory: shown.then(() => loadScript(`${program}.js`)).then(() => window.KvondaciProgram),
+    module: shown.then(() => compile(`${program}.wasm`)),
+  };
+}
