@@ -7,9 +7,10 @@
 # The last line of stdout is the prefix:  prefix=$(scripts/cross_deps.sh mingw | tail -1)
 # The cache is ~/.cache/kvondaci-deps (KVONDACI_DEPS_CACHE names another folder). The prefix is
 # named by a hash of the toolchain's version, the source package versions and this recipe (this
-# script, its check, scripts/lib/toolchains.sh, cmake/libraries.cmake and cmake/toolchains/), so
-# any change builds a new prefix and an unchanged one is found again at once. A build goes to a
-# temporary directory renamed into place at the end: an interrupted build leaves no half prefix.
+# script with every library's options, its check, scripts/lib/toolchains.sh,
+# cmake/libraries.cmake and cmake/toolchains/), so any change builds a new prefix and an
+# unchanged one is found again at once. A build goes to a temporary directory renamed into place
+# at the end: an interrupted build leaves no half prefix.
 # Progress goes to stderr, build logs to files. What is built names no folder of the builder's:
 # the same sources give the same libraries in any cache folder.
 set -euo pipefail
@@ -203,6 +204,12 @@ build_sdl2() {
     # along. Nor power, locale, "misc" (open URL), shared objects or the file-system paths.
     options+=(-DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_SYSTEM_ICONV=OFF
       -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_LOADSO=OFF -DSDL_FILESYSTEM=OFF)
+    # One thread: the browser calls the page's frames and the sound's callback itself, so SDL's
+    # threads are stubs (SDL_THREADS_DISABLED, the platform SDL vets for that), and nothing asks
+    # for the CPU's features. The video and audio drivers named only on request (dummy,
+    # offscreen, disk) are left out; the page runs on the browser's own.
+    options+=(-DSDL_THREADS=OFF -DSDL_CPUINFO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF
+      -DSDL_DUMMYAUDIO=OFF -DSDL_DISKAUDIO=OFF)
   fi
   cmake_project SDL2 "${src[libsdl2]}" "${options[@]}"
 }
