@@ -242,8 +242,8 @@ class SdlScene {
     SDL_BlitScaled(src, nullptr, dest_.get(), &at);
   }
 
-  static constexpr int kTextWidth = 104;  // the longest text, "Nová hra: Enter", is 97 wide
-  static constexpr int kTextHeight = 19;  // a 16-pixel cell
+  static constexpr int kTextWidth = 116;  // the longest text's ink, "Nová hra: Enter", is 112 wide
+  static constexpr int kTextHeight = 18;  // the 16-pixel size's cell
   std::unique_ptr<TextRenderer> text_ = MakeFontText(assets::Font());
   BackSurface textGround_{kTextWidth, kTextHeight, nullptr};
   SurfacePtr dest_;
