@@ -63,6 +63,6 @@ std::span<const WaveEntry> Waves() {
 }
 
 std::span<const std::uint8_t> Icon() { return embedded::icon_ico(); }
-std::span<const std::uint8_t> Font() { return embedded::font_ttf(); }
+std::span<const std::uint8_t> Font() { return embedded::font_glyphs(); }
 
 }  // namespace kvondaci::assets

@@ -1,5 +1,5 @@
 // The built-in pictures and sounds with their settings, in catalogue order, and the other
-// embedded files (icon, font). Everything here is constant bytes compiled into the program.
+// embedded files (icon, glyphs). Everything here is constant bytes compiled into the program.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +37,8 @@ std::span<const WaveEntry> Waves();
 
 // 32 × 32, 16 colours with a transparency mask, as a Windows .ico file.
 std::span<const std::uint8_t> Icon();
-// The TrueType face the canvas draws text with.
+// The glyphs the canvas draws text with: the text font rasterised at build time by
+// kvondaci-glyphs (the glyph file media/text.h reads).
 std::span<const std::uint8_t> Font();
 
 }  // namespace kvondaci::assets

@@ -10,7 +10,7 @@ namespace kvondaci {
 // and SDL_realloc.
 std::uint64_t AllocationCount();
 
-// Routes SDL's allocations (SDL itself, SDL_mixer, SDL_ttf) through the counter. Must run
+// Routes SDL's allocations (SDL itself, SDL_mixer) through the counter. Must run
 // before anything of SDL allocates.
 void CountSdlAllocations();
 

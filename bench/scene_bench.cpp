@@ -1,7 +1,8 @@
 // Each draw on its real sizes, and the whole scene, twice in one run: through our exact draws
 // (Ours) and through SDL2's own software blitters as a typical SDL game would compose it (SDL:
 // colour-keyed SDL_BlitSurface, SDL_BlitScaled with the add and blend modes, SDL_FillRect for
-// the marks, SDL_ttf text blitted with blending; SDL_RLE: the colour-keyed sources RLE-coded).
+// the marks, text blitted with blending from ARGB surfaces made of our glyphs, as a font library
+// would hand them over; SDL_RLE: the colour-keyed sources RLE-coded).
 #include "assets/catalogue.h"
 #include "bench/bench_support.h"
 #include "media/canvas.h"
@@ -11,7 +12,6 @@
 #include "media/text.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
@@ -96,19 +96,6 @@ OurScene& Ours() {
 
 // ---- SDL ------------------------------------------------------------------------------
 
-using FontPtr = SdlHandle<TTF_Font, TTF_CloseFont>;
-
-// SDL_ttf counts its inits; this one is undone with the scene.
-class TtfLibrary {
- public:
-  TtfLibrary() {
-    if (TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
-  }
-  ~TtfLibrary() { TTF_Quit(); }
-  TtfLibrary(const TtfLibrary&) = delete;
-  TtfLibrary& operator=(const TtfLibrary&) = delete;
-};
-
 SurfacePtr Checked(SDL_Surface* s, const char* what) {
   if (s == nullptr) throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
   return SurfacePtr(s);
@@ -161,10 +148,6 @@ class SdlScene {
     SDL_SetSurfaceBlendMode(gameOver_.get(), SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceAlphaMod(gameOver_.get(), kGameOverAlpha);
 
-    const std::span<const std::uint8_t> ttf = assets::Font();
-    font_.reset(TTF_OpenFontRW(SDL_RWFromConstMem(ttf.data(), static_cast<int>(ttf.size())), 1,
-                               kTextPixelHeight));
-    if (!font_) throw std::runtime_error(std::string("TTF_OpenFontRW: ") + TTF_GetError());
     for (std::size_t k = 0; k < kSceneTexts.size(); ++k)
       texts_[k] = RenderText(kSceneTexts[k].Text);
 
@@ -233,10 +216,21 @@ class SdlScene {
 
   Keyed& Variant(bool rle) { return keyed_[rle ? 1 : 0]; }
 
+  // White text whose alpha is the glyphs' coverage: drawn white on black, the blue channel.
   SurfacePtr RenderText(std::string_view text) {
-    const std::string z(text);
-    return Checked(TTF_RenderUTF8_Blended(font_.get(), z.c_str(), SDL_Color{255, 255, 255, 255}),
-                   "TTF_RenderUTF8_Blended");
+    textGround_.Fill(kBlack);
+    text_->Draw(textGround_, 0, 0, text, kTextPixelHeight, kWhite, nullptr);
+    SurfacePtr s = Checked(
+        SDL_CreateRGBSurfaceWithFormat(0, kTextWidth, kTextHeight, 32, SDL_PIXELFORMAT_ARGB8888),
+        "SDL_CreateRGBSurfaceWithFormat");
+    for (int y = 0; y < kTextHeight; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * s->pitch);
+      for (int x = 0; x < kTextWidth; ++x)
+        row[x] = (textGround_.Row(y)[x] & 0xFF) << 24 | 0xFFFFFF;
+    }
+    SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
+    return s;
   }
 
   void Blit(SDL_Surface* src, const SDL_Rect* part, int x, int y) {
@@ -248,11 +242,13 @@ class SdlScene {
     SDL_BlitScaled(src, nullptr, dest_.get(), &at);
   }
 
-  TtfLibrary ttf_;
+  static constexpr int kTextWidth = 116;  // the longest text's ink, "Nová hra: Enter", is 112 wide
+  static constexpr int kTextHeight = 18;  // the 16-pixel size's cell
+  std::unique_ptr<TextRenderer> text_ = MakeFontText(assets::Font());
+  BackSurface textGround_{kTextWidth, kTextHeight, nullptr};
   SurfacePtr dest_;
   std::array<Keyed, 2> keyed_;
   SurfacePtr logo_, flash_, gameOver_;
-  FontPtr font_;
   std::array<SurfacePtr, kSceneTexts.size()> texts_;
   std::vector<SDL_Rect> markRows_;
 };

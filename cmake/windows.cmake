@@ -11,8 +11,8 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 # sources in the same place give the same bytes.
 add_link_options($<$<CONFIG:Release>:-s> -Wl,--no-insert-timestamp)
 
-# SDL2_ttf's and SDL2_mixer's targets carry sdl2's flags too (they require it).
-foreach(kvondaci_sdl_target IN ITEMS PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_MIXER)
+# SDL2_mixer's target carries sdl2's flags too (it requires it).
+foreach(kvondaci_sdl_target IN ITEMS PkgConfig::SDL2 PkgConfig::SDL2_MIXER)
   foreach(kvondaci_property IN ITEMS INTERFACE_COMPILE_OPTIONS INTERFACE_LINK_OPTIONS
                                      INTERFACE_LINK_LIBRARIES)
     get_target_property(kvondaci_values ${kvondaci_sdl_target} ${kvondaci_property})

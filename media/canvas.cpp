@@ -84,14 +84,27 @@ void SurfaceCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   bound_ = true;
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
+  const Pixel pen = PixelOf(penColor_);
+  const Pixel brush = PixelOf(brushColor_);
+  const bool filled = brushStyle_ == TBrushStyle::Solid;
+  // Every shot mark: a filled disc whose pen and brush agree, wholly on the surface. One run a
+  // row, without the clipping below (the box's corners lie inside, so w and h cannot overflow).
+  if (filled && pen == brush && x1 >= 0 && y1 >= 0 && x2 <= surface_.Width() &&
+      y2 <= surface_.Height() && x1 < x2 && y1 < y2) {
+    const std::ptrdiff_t stride = surface_.Width();
+    Pixel* line = surface_.Row(y1) + x1;
+    for (const Span& here : EllipseRows(x2 - x1, y2 - y1)) {
+      for (int c = here.Left; c < here.Right; ++c)
+        line[c] = pen;
+      line += stride;
+    }
+    return;
+  }
   const std::int64_t w64 = std::int64_t{x2} - x1;
   const std::int64_t h64 = std::int64_t{y2} - y1;
   if (w64 == 0 || h64 == 0 || w64 > kMaxEllipseSize || h64 > kMaxEllipseSize) return;
   const int w = static_cast<int>(w64);
   const int h = static_cast<int>(h64);
-  const Pixel pen = PixelOf(penColor_);
-  const Pixel brush = PixelOf(brushColor_);
-  const bool filled = brushStyle_ == TBrushStyle::Solid;
   // Only the rows and columns on the surface are visited; a box wholly off it draws nothing
   // (and the clamps below need firstColumn < lastColumn).
   const std::int64_t firstRow64 = std::max<std::int64_t>(0, -std::int64_t{y1});
@@ -106,13 +119,15 @@ void SurfaceCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   const std::vector<Span>& rows = EllipseRows(w, h);
   const Span outside{w, 0};  // holds no column, and leaves the whole row to the outline
   if (filled && pen == brush) {
-    // Outline and inside alike, as for every shot mark: one run a row.
-    for (int row = firstRow; row < lastRow; ++row) {
+    // Outline and inside alike, clipped: one run a row, the rows stepped by pointer.
+    const std::ptrdiff_t stride = surface_.Width();
+    Pixel* line = surface_.Row(y1 + firstRow) + x1;
+    for (int row = firstRow; row < lastRow; ++row, line += stride) {
       const Span& here = rows[static_cast<std::size_t>(row)];
       const int from = std::clamp(here.Left, firstColumn, lastColumn);
       const int to = std::clamp(here.Right, firstColumn, lastColumn);
-      Pixel* line = surface_.Row(y1 + row);
-      if (from < to) std::fill(line + (x1 + from), line + (x1 + to), pen);
+      for (int c = from; c < to; ++c)
+        line[c] = pen;
     }
     return;
   }

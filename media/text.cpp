@@ -1,16 +1,15 @@
-// Text through SDL2_ttf from the embedded font. Each pixel size gets its glyphs rasterised once,
-// as coverage masks with their advances, when it is first used; drawing only blends the masks.
+// Text from the embedded glyph file. Every pixel size the file holds becomes a glyph set when
+// the renderer is made: a table for the code points below U+0180, a map for the rest, and the
+// glyph of code points the font lacks (its empty box) for everything else.
 #include "media/text.h"
 
-#include "media/sdl_handles.h"
+#include "media/byte_reader.h"
 #include "media/surface.h"
 #include "media/utf8.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 #include <algorithm>
-#include <array>
-#include <limits>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -20,134 +19,131 @@ namespace kvondaci {
 
 namespace {
 
-// At 72 dots per inch a font opened at n points has an em of n pixels.
-constexpr unsigned kFontDpi = 72;
-// The size the game's texts use (12 points at 96 pixels per inch), made when the font opens.
-constexpr int kSetUpPixelHeight = 16;
 constexpr int kFullCoverage = 255;
 // Glyphs below this code point live in a table; the Czech letters all lie below it.
 constexpr char32_t kTableEnd = 0x180;
-constexpr char32_t kFirstPrintable = 32;
-constexpr char32_t kLastPrintable = 126;
-// Czech letters beyond ASCII, small and capital, rasterised with the printable ASCII set.
-constexpr std::array<char32_t, 30> kCzechLetters = {
-    U'á', U'č', U'ď', U'é', U'ě', U'í', U'ň', U'ó', U'ř', U'š', U'ť', U'ú', U'ů', U'ý', U'ž',
-    U'Á', U'Č', U'Ď', U'É', U'Ě', U'Í', U'Ň', U'Ó', U'Ř', U'Š', U'Ť', U'Ú', U'Ů', U'Ý', U'Ž'};
+constexpr std::uint32_t kMissingGlyph = 0xFFFFFFFF;
+constexpr std::uint16_t kGlyphFileVersion = 1;
+constexpr std::size_t kFileHeaderBytes = 8;
+constexpr std::size_t kSizeHeaderBytes = 8;
+constexpr std::size_t kGlyphHeaderBytes = 14;
+constexpr char32_t kLastCodePoint = 0x10FFFF;
 
-struct TtfLibrary {
-  TtfLibrary() {
-    if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
-  }
-  ~TtfLibrary() { TTF_Quit(); }
-  TtfLibrary(const TtfLibrary&) = delete;
-  TtfLibrary& operator=(const TtfLibrary&) = delete;
-};
-
-using FontPtr = SdlHandle<TTF_Font, TTF_CloseFont>;
-
-// A glyph's ink as coverage 0..255, placed relative to the pen position on the ascent line.
+// A glyph's ink as coverage 0..255, placed relative to the pen position on the cell's top.
 struct Glyph {
-  bool Made = false;
   int OffsetX = 0;
   int OffsetY = 0;
   int Width = 0;
   int Height = 0;
   int Advance = 0;
-  std::vector<std::uint8_t> Coverage;
+  std::span<const std::uint8_t> Coverage;  // in the glyph file
 };
-
-FontPtr OpenFont(std::span<const std::uint8_t> ttf, int pixelHeight) {
-  if (ttf.empty() || ttf.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    throw std::runtime_error("Font: no usable font data");
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(ttf.data(), static_cast<int>(ttf.size()));
-  if (!rw) throw std::runtime_error(std::string("Font: ") + SDL_GetError());
-  // freesrc = 1: the font closes the stream, also when opening fails.
-  FontPtr font(TTF_OpenFontDPIRW(rw, 1, pixelHeight, kFontDpi, kFontDpi));
-  if (!font) throw std::runtime_error(std::string("Font: cannot open: ") + TTF_GetError());
-  return font;
-}
 
 // The glyphs of one pixel size.
 class GlyphSet {
  public:
-  GlyphSet(std::span<const std::uint8_t> ttf, int pixelHeight)
-      : font_(OpenFont(ttf, pixelHeight)), ascent_(TTF_FontAscent(font_.get())),
-        cellHeight_(TTF_FontHeight(font_.get())), table_(kTableEnd) {
-    for (char32_t c = kFirstPrintable; c <= kLastPrintable; ++c)
-      Get(c);
-    for (const char32_t c : kCzechLetters)
-      Get(c);
-  }
+  explicit GlyphSet(int cellHeight) : cellHeight_(cellHeight), table_(kTableEnd, nullptr) {}
+  GlyphSet(const GlyphSet&) = delete;  // the lookups point into the set itself
+  GlyphSet& operator=(const GlyphSet&) = delete;
 
   int CellHeight() const { return cellHeight_; }
 
-  // A glyph not made yet is made now, once; the set above covers the game's texts.
-  const Glyph& Get(char32_t c) {
-    if (c < kTableEnd) {
-      Glyph& g = table_[c];
-      if (!g.Made) g = Make(c);
-      return g;
+  // `missing` first, then the font's code points in rising order.
+  void Add(std::uint32_t codePoint, const Glyph& g, const std::string& fail) {
+    if (!haveMissing_) {
+      if (codePoint != kMissingGlyph)
+        throw std::runtime_error(fail + "no glyph for missing letters");
+      missing_ = g;
+      haveMissing_ = true;
+      return;
     }
-    auto it = others_.find(c);
-    if (it == others_.end()) it = others_.emplace(c, Make(c)).first;
-    return it->second;
+    if (codePoint > kLastCodePoint || (count_ > 0 && codePoint <= last_)) {
+      throw std::runtime_error(fail + "code points out of order");
+    }
+    last_ = codePoint;
+    ++count_;
+    glyphs_.push_back(g);
+    codePoints_.push_back(static_cast<char32_t>(codePoint));
+  }
+
+  // Binds the lookups once every glyph is in (the vector no longer moves).
+  void Finish(const std::string& fail) {
+    if (!haveMissing_) throw std::runtime_error(fail + "a size without glyphs");
+    for (std::size_t k = 0; k < glyphs_.size(); ++k) {
+      const char32_t c = codePoints_[k];
+      if (c < kTableEnd) {
+        table_[c] = &glyphs_[k];
+      } else {
+        others_.emplace(c, &glyphs_[k]);
+      }
+    }
+  }
+
+  const Glyph& Get(char32_t c) const {
+    if (c < kTableEnd) {
+      const Glyph* g = table_[c];
+      return g ? *g : missing_;
+    }
+    const auto it = others_.find(c);
+    return it == others_.end() ? missing_ : *it->second;
   }
 
  private:
-  Glyph Make(char32_t c) {
-    Glyph g;
-    g.Made = true;
-    int minX = 0, maxX = 0, minY = 0, maxY = 0;
-    if (TTF_GlyphMetrics32(font_.get(), c, &minX, &maxX, &minY, &maxY, &g.Advance) != 0) {
-      return g;  // nothing to show and no room taken
-    }
-    const SDL_Color white{0xFF, 0xFF, 0xFF, 0xFF};
-    SurfacePtr s(TTF_RenderGlyph32_Blended(font_.get(), c, white));
-    if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return g;
-    // The rendered cell starts at the pen, moved left by a negative bearing and up by ink that
-    // rises above the ascent line.
-    const int cellX = std::min(0, minX);
-    const int cellY = -std::max(0, maxY - ascent_);
-    if (SDL_MUSTLOCK(s.get())) SDL_LockSurface(s.get());
-    auto coverageAt = [&](int x, int y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(
-          static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
-      return static_cast<std::uint8_t>(row[x] >> 24);
-    };
-    // Only the ink's bounding box is kept.
-    int x0 = s->w, y0 = s->h, x1 = 0, y1 = 0;
-    for (int y = 0; y < s->h; ++y) {
-      for (int x = 0; x < s->w; ++x) {
-        if (coverageAt(x, y) == 0) continue;
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x + 1);
-        y1 = std::max(y1, y + 1);
-      }
-    }
-    if (x0 < x1 && y0 < y1) {
-      g.OffsetX = cellX + x0;
-      g.OffsetY = cellY + y0;
-      g.Width = x1 - x0;
-      g.Height = y1 - y0;
-      g.Coverage.resize(static_cast<std::size_t>(g.Width) * static_cast<std::size_t>(g.Height));
-      for (int y = 0; y < g.Height; ++y) {
-        for (int x = 0; x < g.Width; ++x) {
-          g.Coverage[static_cast<std::size_t>(y) * g.Width + x] = coverageAt(x0 + x, y0 + y);
-        }
-      }
-    }
-    if (SDL_MUSTLOCK(s.get())) SDL_UnlockSurface(s.get());
-    return g;
-  }
-
-  FontPtr font_;
-  int ascent_;
   int cellHeight_;
-  std::vector<Glyph> table_;
-  std::unordered_map<char32_t, Glyph> others_;
+  bool haveMissing_ = false;
+  Glyph missing_;
+  std::size_t count_ = 0;
+  std::uint32_t last_ = 0;
+  std::vector<Glyph> glyphs_;
+  std::vector<char32_t> codePoints_;
+  std::vector<const Glyph*> table_;
+  std::unordered_map<char32_t, const Glyph*> others_;
 };
+
+std::int16_t I16(const ByteReader& r, std::size_t at) {
+  return static_cast<std::int16_t>(r.U16(at));
+}
+
+// Reads every size of the glyph file; the coverage stays where it lies.
+std::map<int, GlyphSet> ReadGlyphFile(std::span<const std::uint8_t> bytes) {
+  const std::string fail = "Font: not a glyph file: ";
+  const ByteReader r(bytes, fail);
+  if (!r.IdIs(0, "KVGL")) throw std::runtime_error(fail + "no KVGL mark");
+  if (r.U16(4) != kGlyphFileVersion) {
+    throw std::runtime_error(fail + "version " + std::to_string(r.U16(4)));
+  }
+  const int sizes = r.U16(6);
+  if (sizes == 0) throw std::runtime_error(fail + "no sizes");
+  std::map<int, GlyphSet> sets;
+  std::size_t at = kFileHeaderBytes;
+  for (int s = 0; s < sizes; ++s) {
+    const int pixelHeight = r.U16(at);
+    const int cellHeight = r.U16(at + 2);
+    const std::uint32_t count = r.U32(at + 4);
+    at += kSizeHeaderBytes;
+    if (pixelHeight == 0) throw std::runtime_error(fail + "a size of 0 pixels");
+    auto [it, made] = sets.try_emplace(pixelHeight, cellHeight);
+    if (!made) throw std::runtime_error(fail + "size " + std::to_string(pixelHeight) + " twice");
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const std::uint32_t codePoint = r.U32(at);
+      Glyph g;
+      g.OffsetX = I16(r, at + 4);
+      g.OffsetY = I16(r, at + 6);
+      g.Width = r.U16(at + 8);
+      g.Height = r.U16(at + 10);
+      g.Advance = I16(r, at + 12);
+      at += kGlyphHeaderBytes;
+      const std::size_t area =
+          static_cast<std::size_t>(g.Width) * static_cast<std::size_t>(g.Height);
+      g.Coverage = r.Bytes(at, area);
+      at += area;
+      it->second.Add(codePoint, g, fail);
+    }
+    it->second.Finish(fail);
+  }
+  if (at != r.Size()) throw std::runtime_error(fail + "bytes after the last size");
+  return sets;
+}
 
 // d' = d + (c - d) * coverage / 255, rounded; 255 never divides into an exact half.
 inline int BlendChannel(int d, int c, int coverage) {
@@ -194,12 +190,12 @@ void FillCells(BackSurface& dest, int x0, int y0, int x1, int y1, Pixel colour) 
 
 class FontText final : public TextRenderer {
  public:
-  explicit FontText(std::span<const std::uint8_t> ttf) : ttf_(ttf) { SetFor(kSetUpPixelHeight); }
+  explicit FontText(std::span<const std::uint8_t> glyphs) : sets_(ReadGlyphFile(glyphs)) {}
 
   void Draw(BackSurface& dest, int x, int y, std::string_view text, int pixelHeight, TColor color,
             const TColor* background) override {
     if (pixelHeight <= 0 || text.empty()) return;
-    GlyphSet& set = SetFor(pixelHeight);
+    const GlyphSet& set = SetFor(pixelHeight);
     if (background) {
       int width = 0;
       for (std::size_t at = 0; at < text.size();)
@@ -216,23 +212,22 @@ class FontText final : public TextRenderer {
   }
 
  private:
-  GlyphSet& SetFor(int pixelHeight) {
-    auto it = sets_.find(pixelHeight);
-    if (it == sets_.end()) {
-      it = sets_.emplace(pixelHeight, std::make_unique<GlyphSet>(ttf_, pixelHeight)).first;
-    }
-    return *it->second;
+  // The nearest size held; of two as near, the larger.
+  const GlyphSet& SetFor(int pixelHeight) const {
+    auto above = sets_.lower_bound(pixelHeight);
+    if (above == sets_.end()) return std::prev(above)->second;
+    if (above->first == pixelHeight || above == sets_.begin()) return above->second;
+    const auto below = std::prev(above);
+    return pixelHeight - below->first < above->first - pixelHeight ? below->second : above->second;
   }
 
-  TtfLibrary library_;  // first made, last gone: the fonts close before SDL_ttf quits
-  std::span<const std::uint8_t> ttf_;
-  std::unordered_map<int, std::unique_ptr<GlyphSet>> sets_;
+  std::map<int, GlyphSet> sets_;
 };
 
 }  // namespace
 
-std::unique_ptr<TextRenderer> MakeFontText(std::span<const std::uint8_t> ttf) {
-  return std::make_unique<FontText>(ttf);
+std::unique_ptr<TextRenderer> MakeFontText(std::span<const std::uint8_t> glyphs) {
+  return std::make_unique<FontText>(glyphs);
 }
 
 }  // namespace kvondaci

@@ -34,8 +34,6 @@ LICENCES = [
     ("LiberationSans-OFL.txt", os.path.join(REPO, "assets/font/OFL.txt")),
     ("SDL2.txt", ("libsdl2", "LICENSE.txt")),
     ("SDL2_mixer.txt", ("libsdl2-mixer", "LICENSE.txt")),
-    ("SDL2_ttf.txt", ("libsdl2-ttf", "LICENSE.txt")),
-    ("FreeType-FTL.txt", ("freetype", "docs/FTL.TXT")),
     ("libjpeg-turbo.md", ("libjpeg-turbo", "LICENSE.md")),
     ("libjpeg-turbo-IJG.txt", ("libjpeg-turbo", "README.ijg")),
     ("zlib.txt", ("zlib", "LICENSE")),

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds the game's libraries (SDL2, SDL2_ttf, SDL2_mixer, FreeType, libjpeg-turbo, zlib) static
-# for a cross toolchain, from Debian's own source packages, into a cache outside the checkout.
+# Builds the game's libraries (SDL2, SDL2_mixer, libjpeg-turbo, zlib) static for a cross
+# toolchain, from Debian's own source packages, into a cache outside the checkout.
 #
 #   scripts/cross_deps.sh emscripten|mingw
 #
 # The last line of stdout is the prefix:  prefix=$(scripts/cross_deps.sh mingw | tail -1)
 # The cache is ~/.cache/kvondaci-deps (KVONDACI_DEPS_CACHE names another folder). The prefix is
 # named by a hash of the toolchain's version, the source package versions and this recipe (this
-# script, its check, scripts/lib/toolchains.sh, cmake/libraries.cmake and cmake/toolchains/), so
-# any change builds a new prefix and an unchanged one is found again at once. A build goes to a
-# temporary directory renamed into place at the end: an interrupted build leaves no half prefix.
+# script with every library's options, its check, scripts/lib/toolchains.sh,
+# cmake/libraries.cmake and cmake/toolchains/), so any change builds a new prefix and an
+# unchanged one is found again at once. A build goes to a temporary directory renamed into place
+# at the end: an interrupted build leaves no half prefix.
 # Progress goes to stderr, build logs to files. What is built names no folder of the builder's:
 # the same sources give the same libraries in any cache folder.
 set -euo pipefail
@@ -26,12 +27,10 @@ usage() { echo "usage: $0 $toolchain_names" >&2; }
 declare -A source_pattern=(
   [libsdl2]='2.26.*'
   [libsdl2-mixer]='2.6.*'
-  [libsdl2-ttf]='2.20.*'
-  [freetype]='2.12.*'
   [libjpeg-turbo]='1:2.1.*'
   [zlib]='1:1.2.13.dfsg-1'
 )
-source_order=(zlib libjpeg-turbo freetype libsdl2 libsdl2-ttf libsdl2-mixer)
+source_order=(zlib libjpeg-turbo libsdl2 libsdl2-mixer)
 
 # apt-get source needs deb-src entries; they go beside the deb ones of the deb822 sources file.
 ensure_deb_src() {
@@ -179,23 +178,6 @@ build_libjpeg_turbo() {
   cp "$build/pkgscripts/libjpeg.pc" "$stage/lib/pkgconfig/"
 }
 
-# For the browser FreeType keeps only the modules a TrueType font with hints needs, so the
-# linker drops the other drivers (Type 1, CFF, PCF, BDF, ...), the autofitter and the glyph-name
-# tables: the build's own include directory comes before the source's, and this list with it.
-build_freetype() {
-  if [[ $toolchain == emscripten ]]; then
-    mkdir -p "$work/build-freetype/include/freetype/config"
-    cat >"$work/build-freetype/include/freetype/config/ftmodule.h" <<'EOF'
-FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
-FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
-FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
-EOF
-  fi
-  cmake_project freetype "${src[freetype]}" \
-    -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-    -DFT_DISABLE_BROTLI=ON
-}
-
 # SDL2 keeps video, events, audio, timers, the renderers and the joysticks (the pads: XInput and
 # DirectInput on Windows, the Gamepad API in the browser, with the mapping database) with each
 # platform's default backends; input devices the game does not use are left out.
@@ -222,11 +204,17 @@ build_sdl2() {
     # along. Nor power, locale, "misc" (open URL), shared objects or the file-system paths.
     options+=(-DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_SYSTEM_ICONV=OFF
       -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_LOADSO=OFF -DSDL_FILESYSTEM=OFF)
+    # One thread: the browser calls the page's frames and the sound's callback itself, so SDL's
+    # threads are stubs (SDL_THREADS_DISABLED, the platform SDL vets for that), and nothing asks
+    # for the CPU's features. The video and audio drivers named only on request (dummy,
+    # offscreen, disk) are left out; the page runs on the browser's own.
+    options+=(-DSDL_THREADS=OFF -DSDL_CPUINFO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF
+      -DSDL_DUMMYAUDIO=OFF -DSDL_DISKAUDIO=OFF)
   fi
   cmake_project SDL2 "${src[libsdl2]}" "${options[@]}"
 }
 
-# SDL2_ttf and SDL2_mixer write a .pc file only for a shared build; these say what a static link
+# SDL2_mixer writes a .pc file only for a shared build; these say what a static link
 # needs. Requires lists the packages whose .pc files exist; Libs ends with what those lack.
 write_pc() {
   local name=$1 description=$2 pc_version=$3 requires=$4 libs=$5
@@ -242,12 +230,6 @@ Requires: $requires
 Libs: -L\${libdir} $libs
 Cflags: -I\${includedir}/SDL2
 EOF
-}
-
-build_sdl2_ttf() {
-  cmake_project SDL2_ttf "${src[libsdl2-ttf]}" \
-    -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_INSTALL=ON
-  write_pc SDL2_ttf "TrueType fonts for SDL2" "${version[libsdl2-ttf]%%+*}" "sdl2 freetype2" -lSDL2_ttf
 }
 
 # The game plays WAV only: every other codec is off.
@@ -349,9 +331,7 @@ main() {
   set_flags
   build_zlib
   build_libjpeg_turbo
-  build_freetype
   build_sdl2
-  build_sdl2_ttf
   build_sdl2_mixer
   make_pc_files_static
   check_and_install

@@ -40,7 +40,7 @@ include("${KVONDACI_REPO}/cmake/libraries.cmake")
 foreach(found IN LISTS kvondaci_library_files)
   cmake_path(GET found FILENAME name)
   cmake_path(IS_PREFIX KVONDACI_DEPS_PREFIX "${found}" NORMALIZE inside)
-  if(name MATCHES "SDL2|jpeg|freetype|^libz\\.a$" AND NOT inside)
+  if(name MATCHES "SDL2|jpeg|^libz\\.a$" AND NOT inside)
     message(FATAL_ERROR "${found} is not from the prefix ${KVONDACI_DEPS_PREFIX}")
   endif()
 endforeach()
@@ -57,10 +57,7 @@ cat >"$work/check.cpp" <<'EOF'
 // Starts each library once; exits 0 only if all of them answer.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <SDL_ttf.h>
 #include <cstdio>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <jpeglib.h>
 #include <zlib.h>
 
@@ -71,19 +68,14 @@ int main(int, char*[]) {
     if (!ok) ++failures;
   };
   check(SDL_Init(0) == 0, "SDL_Init(0)");
-  check(TTF_Init() == 0, "TTF_Init");
   const SDL_version* mixer = Mix_Linked_Version();
   check(mixer != nullptr && mixer->major == 2, "Mix_Linked_Version");
   jpeg_error_mgr jerr{};
   check(jpeg_std_error(&jerr) == &jerr, "jpeg_std_error");
-  FT_Library library = nullptr;
-  check(FT_Init_FreeType(&library) == 0, "FT_Init_FreeType");
-  if (library != nullptr) FT_Done_FreeType(library);
   check(zlibVersion()[0] == '1', "zlibVersion");
   SDL_RWops* wav = SDL_RWFromConstMem("RIFF", 4);
   check(wav != nullptr, "SDL_RWFromConstMem");
   if (wav != nullptr) SDL_RWclose(wav);
-  TTF_Quit();
   SDL_Quit();
   std::printf("%s\n", failures == 0 ? "all libraries answer" : "some libraries failed");
   return failures == 0 ? 0 : 1;

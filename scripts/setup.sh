@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests and the benchmarks need.
+# Installs every Debian package that the build, the tests and the benchmarks need. FreeType is
+# the build's alone: it rasterises the text font into glyphs the program embeds, for every target.
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfreetype-dev libjpeg62-turbo-dev zlib1g-dev
+  libsdl2-dev libsdl2-mixer-dev libjpeg62-turbo-dev zlib1g-dev
+  libfreetype-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xfonts-base xdotool x11-utils x11-apps x11-xserver-utils imagemagick
   weston libdecor-0-plugin-1-cairo openbox

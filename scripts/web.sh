@@ -51,9 +51,10 @@ say() { echo "web: $*" >&2; }
 # npm comes with some builds of nodejs; Debian's own npm package is installed only when it
 # does not.
 source "$repo/scripts/apt.sh"
-# Firefox and WebKit (MiniBrowser through WebKitWebDriver, under Xvfb) beside Chromium.
+# Firefox and WebKit (MiniBrowser through WebKitWebDriver, under Xvfb) beside Chromium; g++ and
+# libfreetype-dev for the build machine's glyph tool (assets/glyphs.cpp).
 packages=(emscripten nodejs chromium firefox-esr webkit2gtk-driver xvfb cmake ninja-build
-          pkg-config python3 gzip brotli webp)
+          pkg-config python3 gzip brotli webp g++ libfreetype-dev)
 command -v npm >/dev/null || packages+=(npm)
 apt_install "${packages[@]}"
 

@@ -28,7 +28,8 @@ jobs=$(nproc)
 say() { echo "windows: $*" >&2; }
 started=$SECONDS
 
-packages=(g++ cmake ninja-build pkg-config python3 g++-mingw-w64-x86-64-posix
+# libfreetype-dev: the build machine rasterises the text's glyphs (assets/glyphs.cpp).
+packages=(g++ cmake ninja-build pkg-config python3 g++-mingw-w64-x86-64-posix libfreetype-dev
   binutils-mingw-w64-x86-64 googletest wine wine64 xvfb xdotool x11-utils imagemagick)
 source "$repo/scripts/apt.sh"
 apt_install "${packages[@]}"

@@ -144,7 +144,18 @@ TEST(SurfaceCanvas, EllipseIsSymmetricForEveryBoxSize) {
 }
 
 TEST(SurfaceCanvas, EllipseClipsAtTheEdges) {
-  for (const auto& [x, y] : {std::pair{-3, -3}, {609, -2}, {-4, 356}, {608, 355}, {-100, 50}}) {
+  // Boxes that just fit (drawn without clipping) and boxes one pixel over, beside those cut.
+  for (const auto& [x, y] : {std::pair{-3, -3},
+                             {609, -2},
+                             {-4, 356},
+                             {608, 355},
+                             {-100, 50},
+                             {0, 0},
+                             {606, 353},
+                             {607, 353},
+                             {606, 354},
+                             {-1, 0},
+                             {0, -1}}) {
     BackSurface clipped(kSceneWidth, kSceneHeight, nullptr);
     BackSurface whole(kSceneWidth + 40, kSceneHeight + 40, nullptr);
     for (BackSurface* s : {&clipped, &whole}) {

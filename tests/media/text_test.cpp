@@ -1,15 +1,17 @@
-// The text renderer over the embedded font: where the ink goes, the game's texts, Czech letters,
-// blending, clipping, backgrounds, and bytes that are no font.
+// The text renderer over the embedded glyphs: where the ink goes, the game's texts, Czech
+// letters, blending, clipping, backgrounds, the size drawn, and bytes that are no glyph file.
 #include "assets/catalogue.h"
 #include "media/surface.h"
 #include "media/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kvondaci {
 namespace {
@@ -188,10 +190,103 @@ TEST_F(FontText, HoldsEveryLetterTheGameDraws) {
   }
 }
 
-TEST(MakeFontText, RejectsBytesThatAreNoFont) {
-  const std::uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
-  EXPECT_THROW(MakeFontText(junk), std::runtime_error);
-  EXPECT_THROW(MakeFontText({}), std::runtime_error);
+// ---- The glyph file ------------------------------------------------------------------------
+
+// A glyph file made in code: each glyph one fully covered column `width` wide, `height` high.
+struct FileGlyph {
+  std::uint32_t CodePoint;
+  int Width;
+  int Height;
+  int Advance;
+};
+struct FileSize {
+  int Pixels;
+  std::vector<FileGlyph> Glyphs;  // the missing-letter glyph (0xFFFFFFFF) first
+};
+constexpr std::uint32_t kMissing = 0xFFFFFFFF;
+
+std::vector<std::uint8_t> GlyphFile(const std::vector<FileSize>& sizes, int version = 1) {
+  std::vector<std::uint8_t> out = {'K', 'V', 'G', 'L'};
+  auto put = [&](std::uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k)
+      out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+  };
+  put(static_cast<std::uint32_t>(version), 2);
+  put(static_cast<std::uint32_t>(sizes.size()), 2);
+  for (const FileSize& size : sizes) {
+    put(static_cast<std::uint32_t>(size.Pixels), 2);
+    put(static_cast<std::uint32_t>(size.Pixels + 2), 2);  // cell height
+    put(static_cast<std::uint32_t>(size.Glyphs.size()), 4);
+    for (const FileGlyph& g : size.Glyphs) {
+      put(g.CodePoint, 4);
+      put(0, 2);  // ink at the pen
+      put(0, 2);  // and at the cell's top
+      put(static_cast<std::uint32_t>(g.Width), 2);
+      put(static_cast<std::uint32_t>(g.Height), 2);
+      put(static_cast<std::uint32_t>(g.Advance), 2);
+      out.insert(out.end(), static_cast<std::size_t>(g.Width) * g.Height, 255);
+    }
+  }
+  return out;
+}
+
+// Sizes 10 and 20: "A" is 1 × 10 or 2 × 20, the missing-letter glyph 3 × 3 or 4 × 4.
+const std::vector<FileSize> kTwoSizes = {
+    {10, {{kMissing, 3, 3, 4}, {'A', 1, 10, 2}, {U'č', 1, 5, 2}}},
+    {20, {{kMissing, 4, 4, 5}, {'A', 2, 20, 3}}}};
+
+TEST(GlyphFile, DrawsTheNearestSizeAndTheMissingGlyphForLettersItLacks) {
+  const std::vector<std::uint8_t> file = GlyphFile(kTwoSizes);
+  const std::unique_ptr<TextRenderer> text = MakeFontText(file);
+  struct Case {
+    int PixelHeight;
+    const char* Text;
+    int Changed;  // white pixels
+  };
+  const Case cases[] = {{10, "A", 10},   {20, "A", 40}, {1, "A", 10},  {14, "A", 10},
+                        {15, "A", 40},   {16, "A", 40}, {99, "A", 40}, {10, "AA", 20},
+                        {10, "č", 5},    {20, "č", 16}, {10, "Q", 9},  {10, "\xE2\x82\xAC", 9},
+                        {10, "\xFF", 9}, {0, "A", 0},   {10, "", 0}};
+  for (const Case& c : cases) {
+    BackSurface s(60, 40, nullptr);
+    text->Draw(s, 5, 5, c.Text, c.PixelHeight, kWhite, nullptr);
+    int white = 0;
+    for (int y = 0; y < s.Height(); ++y)
+      white += static_cast<int>(std::count(s.Row(y), s.Row(y) + s.Width(), kWhitePixel));
+    EXPECT_EQ(white, c.Changed) << c.PixelHeight << " '" << c.Text << "'";
+  }
+}
+
+TEST(GlyphFile, RejectsBytesThatAreNoGlyphFile) {
+  std::vector<std::uint8_t> truncated = GlyphFile(kTwoSizes);
+  truncated.pop_back();
+  std::vector<std::uint8_t> trailing = GlyphFile(kTwoSizes);
+  trailing.push_back(0);
+  const std::vector<std::uint8_t> cases[] = {
+      {},
+      {1, 2, 3, 4, 5, 6, 7, 8},
+      truncated,
+      trailing,
+      GlyphFile(kTwoSizes, 2),
+      GlyphFile({}),
+      GlyphFile({{10, {}}}),
+      GlyphFile({{10, {{'A', 1, 1, 1}}}}),  // no missing-letter glyph first
+      GlyphFile({{10, {{kMissing, 1, 1, 1}, {'B', 1, 1, 1}, {'A', 1, 1, 1}}}}),
+      GlyphFile({{10, {{kMissing, 1, 1, 1}, {'A', 1, 1, 1}, {'A', 1, 1, 1}}}}),
+      GlyphFile({{10, {{kMissing, 1, 1, 1}, {0x110000, 1, 1, 1}}}}),
+      GlyphFile({{0, {{kMissing, 1, 1, 1}}}}),
+      GlyphFile({{10, {{kMissing, 1, 1, 1}}}, {10, {{kMissing, 1, 1, 1}}}}),
+  };
+  int k = 0;
+  for (const std::vector<std::uint8_t>& bytes : cases) {
+    try {
+      MakeFontText(bytes);
+      ADD_FAILURE() << "case " << k << " was taken";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Font: not a glyph file: ", 0), 0u) << e.what();
+    }
+    ++k;
+  }
 }
 
 }  // namespace

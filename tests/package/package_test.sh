@@ -80,7 +80,6 @@ check_fields() {
     Maintainer '^[^<]+ <[^@ ]+@[^> ]+>$'
     Depends '(^|, )libsdl2-2\.0-0 \(>= [^)]+\)(, |$)'
     Depends '(^|, )libsdl2-mixer-2\.0-0 [^,]*(, |$)'
-    Depends '(^|, )libsdl2-ttf-2\.0-0 [^,]*(, |$)'
     Depends '(^|, )libx11-6'
     Recommends '^libdecor-0-plugin-1-cairo$'
   )
@@ -90,6 +89,9 @@ check_fields() {
     value=$(dpkg-deb -f "$package" "$field")
     [[ $value =~ $pattern ]] || fail "field $field is '$value', which does not match $pattern"
   done
+  # The text is drawn from glyphs made at build time: no font library at run time.
+  value=$(dpkg-deb -f "$package" Depends)
+  [[ ! $value =~ libsdl2-ttf|libfreetype ]] || fail "Depends names a font library: $value"
   # The synopsis, and an extended description of at least one line after it.
   [[ $(dpkg-deb -f "$package" Description | sed -n '2,$p' | grep -c '[[:alnum:]]') -gt 0 ]] ||
     fail "the extended description is empty"
