@@ -59,7 +59,7 @@ say() { echo "web: $*" >&2; }
 source "$repo/scripts/apt.sh"
 # Firefox and WebKit (MiniBrowser through WebKitWebDriver, under Xvfb) beside Chromium.
 packages=(emscripten nodejs chromium firefox-esr webkit2gtk-driver xvfb cmake ninja-build
-          pkg-config python3 gzip brotli webp)
+          pkg-config python3 gzip brotli webp terser)
 command -v npm >/dev/null || packages+=(npm)
 apt_install "${packages[@]}"
 

@@ -213,13 +213,16 @@ describe("the folder and the zip", () => {
   });
 
   test("index.html preloads every module of the page, and only those", () => {
-    // The modules page.js reaches through its static imports.
+    // The modules page.js reaches through its static imports (the modules are minified: an
+    // import need not start a line).
     const reached = new Set();
     const visit = (name) => {
       if (reached.has(name)) return;
       reached.add(name);
       const code = readFileSync(join(kWebDir, name), "utf8");
-      for (const [, imported] of code.matchAll(/^import\s[^;]*?from\s+"\.\/([^"]+)"/gms)) visit(imported);
+      for (const [, imported] of code.matchAll(/\bimport\s*(?:[\w$*{}\s,]+?from\s*)?"\.\/([^"]+)"/g)) {
+        visit(imported);
+      }
     };
     visit("page.js");
     const html = readFileSync(join(kWebDir, "index.html"), "utf8");
