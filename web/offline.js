@@ -2,7 +2,12 @@
 // installs beside it and takes over when no page of this one is left, or at once while this
 // page still waits for its first click: then nothing is lost by loading it. A file of this build
 // that its cache has lost, it never fetches from the network: it tells the page to reload.
-import { current, isBusy, needReload } from "./sessions.js";
+import { current, isBusy, needReload, programs } from "./sessions.js";
+
+// The worker fills its cache from what the page has downloaded, through the HTTP cache: it is
+// registered once the first program is ready (its code fetched and compiled), or this long after
+// the page's load if no program gets that far.
+const kRegisterLateMs = 5000;
 
 function takeNewBuild(registration) {
   const waiting = registration.waiting;
@@ -20,6 +25,19 @@ export function goOffline() {
   });
   // The worker's word may come before the page has loaded: it is taken from now on.
   navigator.serviceWorker.startMessages();
+  let registered = false;
+  const register = () => {
+    if (registered) return;
+    registered = true;
+    registerWorker();
+  };
+  programs.addEventListener("ready", register, { once: true });
+  const late = () => setTimeout(register, kRegisterLateMs);
+  if (document.readyState === "complete") late();
+  else window.addEventListener("load", late, { once: true });
+}
+
+function registerWorker() {
   navigator.serviceWorker.register("sw.js").then((registration) => {
     takeNewBuild(registration);
     registration.addEventListener("updatefound", () => {
