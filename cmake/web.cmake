@@ -34,9 +34,12 @@ set(KVONDACI_NODE_LINK_OPTIONS
 # shell intact, so emcc reads the list from a file.
 set(kvondaci_library_funcs "${CMAKE_BINARY_DIR}/web-library-funcs.json")
 file(WRITE "${kvondaci_library_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+# The page reads no file (its pictures, sounds and font are in the program), so it goes without
+# Emscripten's file system, 40 % of the glue; its allocations come before the first frame, so
+# the smaller allocator does.
 set(KVONDACI_PAGE_LINK_OPTIONS
   -sMODULARIZE=1 -sEXPORT_NAME=KvondaciProgram -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${kvondaci_library_funcs}")
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${kvondaci_library_funcs}" -sFILESYSTEM=0 -sMALLOC=emmalloc)
 set(KVONDACI_PAGE_EXPORTS _main,_kvondaci_release,_kvondaci_show_last,_kvondaci_set_muted)
 # The test programs add the state read by the browser tests (tests/web/state_probe_web.cpp).
 set(KVONDACI_TEST_PAGE_LINK_OPTIONS ${KVONDACI_PAGE_LINK_OPTIONS}
