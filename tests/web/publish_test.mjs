@@ -34,8 +34,8 @@ assert.ok(kReplay, "set KVONDACI_NODE_REPLAY");
 const kFirstFrame = "first-frame.webp";
 const kFirstFrameBudget = 40 * 1024;
 // A first visit, the page and its worker together, served with brotli: its bytes at most this
-// (689,257 when it was set; the goal is 450,000, once SDL2 and the text shrink).
-const kFirstVisitBudget = 700000;
+// (678,496 when it was set; the goal is 450,000, once SDL2 and the text shrink).
+const kFirstVisitBudget = 690000;
 // Some game portals take no file over this, as they serve it.
 const kFileLimit = 512 * 1024;
 // The program is over the file limit until SDL2 is built without what the page never uses and
