@@ -100,8 +100,8 @@ const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", 
 // while it runs (a new build), and stop() cuts every connection, as a network that went away.
 // By default the test page and its programs (test-web/) over the published folder (web/).
 // `precompressed`: file.br in place of the file, with Content-Encoding, as a host that serves
-// precompressed files does (Chromium takes brotli even where it does not offer it, over plain
-// HTTP). site.sent lists each answer's path and the bytes of its body as sent.
+// precompressed files does, whatever the request's Accept-Encoding (the tests' browser decodes
+// it over plain HTTP too). site.sent lists each answer's path and the bytes of its body as sent.
 export function serve({ dirs = [kTestWebDir, kWebDir], prefix = "/", extra = {},
                         precompressed = false } = {}) {
   const sockets = new Set();
