@@ -6,9 +6,16 @@
 # The header that holds the scene's size, which the page takes from there (web/scene.js.in).
 set(KVONDACI_SCENE_HEADER "${PROJECT_SOURCE_DIR}/game/geometry.h")
 
-# The game's errors are C++ exceptions, caught by the application's handler.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The game's errors are C++ exceptions, caught by the application's handler: WebAssembly's own
+# exceptions, which every engine that runs the page (and node) has, rather than a call out to
+# JavaScript around every call that may throw.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+# The game's code compiled for speed, the whole program linked for size (the link's own
+# optimisation, wasm-opt -Oz): compiled at -Oz as the libraries are (scripts/cross_deps.sh), the
+# game's frame step took 3.8 times the native one under node (tests/web/frame_time.sh), at -O3
+# and linked at -Oz 1.35 times, and the program is smaller still.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE -Oz)
 # memcpy and memset as WebAssembly's own memory.copy and memory.fill, not a call out to
 # JavaScript for every large block (the frame's background is copied every tick).
 add_compile_options(-mbulk-memory)
@@ -27,9 +34,12 @@ set(KVONDACI_NODE_LINK_OPTIONS
 # shell intact, so emcc reads the list from a file.
 set(kvondaci_library_funcs "${CMAKE_BINARY_DIR}/web-library-funcs.json")
 file(WRITE "${kvondaci_library_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+# The page reads no file (its pictures, sounds and font are in the program), so it goes without
+# Emscripten's file system, 40 % of the glue; its allocations come before the first frame, so
+# the smaller allocator does.
 set(KVONDACI_PAGE_LINK_OPTIONS
   -sMODULARIZE=1 -sEXPORT_NAME=KvondaciProgram -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${kvondaci_library_funcs}")
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${kvondaci_library_funcs}" -sFILESYSTEM=0 -sMALLOC=emmalloc)
 set(KVONDACI_PAGE_EXPORTS _main,_kvondaci_release,_kvondaci_show_last,_kvondaci_set_muted)
 # The test programs add the state read by the browser tests (tests/web/state_probe_web.cpp).
 set(KVONDACI_TEST_PAGE_LINK_OPTIONS ${KVONDACI_PAGE_LINK_OPTIONS}
@@ -94,6 +104,11 @@ function(kvondaci_web_targets)
 
   set(page_dir "${PROJECT_BINARY_DIR}/web")
   set(test_dir "${PROJECT_BINARY_DIR}/test-web")
+  # The page's JavaScript, the program's glue and the page's modules, minified (Debian's terser,
+  # on Debian's node modules): local names shortened, dead code and blanks dropped; exports,
+  # properties and the top-level names of the program's script stay.
+  find_program(KVONDACI_TERSER terser REQUIRED)
+  set(kvondaci_minify ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs "${KVONDACI_TERSER}")
   target_link_options(kvondaci PRIVATE ${KVONDACI_PAGE_LINK_OPTIONS})
   set_target_properties(kvondaci PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${page_dir}")
   # The test page's programs, each with the state the browser tests read: the game's own
@@ -109,6 +124,10 @@ function(kvondaci_web_targets)
     set_target_properties(${test_program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${test_dir}")
   endforeach()
   set_target_properties(kvondaci-test PROPERTIES OUTPUT_NAME kvondaci)
+  # Their glue minified as it is linked; the test programs' too, so that the tests load and time
+  # what a player loads.
+  set_target_properties(kvondaci kvondaci-test kvondaci-faulty PROPERTIES CXX_LINKER_LAUNCHER
+    "${PROJECT_SOURCE_DIR}/cmake/link_minified.sh;${KVONDACI_TERSER};${CMAKE_CXX_LINKER_LAUNCHER}")
   # A stale copy from a build before test programs had their own folder is not published.
   file(REMOVE "${page_dir}/kvondaci-faulty.js" "${page_dir}/kvondaci-faulty.wasm")
 
@@ -159,6 +178,11 @@ function(kvondaci_web_targets)
                 "-DSITE_URL=${KVONDACI_SITE_URL}" "-DPICTURE=link-preview.png"
                 -P "${PROJECT_SOURCE_DIR}/cmake/page_index.cmake"
         DEPENDS "${source}" "${PROJECT_SOURCE_DIR}/cmake/page_index.cmake"
+        VERBATIM)
+    elseif(file MATCHES "\\.js$")
+      add_custom_command(OUTPUT "${page_dir}/${file}"
+        COMMAND ${kvondaci_minify} "${source}" --module --compress --mangle -o "${page_dir}/${file}"
+        DEPENDS "${source}"
         VERBATIM)
     else()
       add_custom_command(OUTPUT "${page_dir}/${file}"

@@ -54,7 +54,7 @@ source "$repo/scripts/apt.sh"
 # Firefox and WebKit (MiniBrowser through WebKitWebDriver, under Xvfb) beside Chromium; g++ and
 # libfreetype-dev for the build machine's glyph tool (assets/glyphs.cpp).
 packages=(emscripten nodejs chromium firefox-esr webkit2gtk-driver xvfb cmake ninja-build
-          pkg-config python3 gzip brotli webp g++ libfreetype-dev)
+          pkg-config python3 gzip brotli webp terser g++ libfreetype-dev)
 command -v npm >/dev/null || packages+=(npm)
 apt_install "${packages[@]}"
 

@@ -7,8 +7,9 @@ folder, and the same folder as a zip for static game hosts.
 TEMPLATE is web/sw.js; WEB_DIR/sw.js is written from it with every file of WEB_DIR (but sw.js)
 and its SHA-256, and a build name derived from them all, so that any change of any file gives a
 new service worker and a new cache; sw.js.gz and sw.js.br beside it, as for every other file.
-ZIP, when given, gets every file of WEB_DIR, index.html at
-its root, with fixed dates and modes: the same folder gives the same bytes.
+ZIP, when given, gets every file of WEB_DIR that a browser loads (not the .gz and .br copies,
+which only servers that serve precompressed files use, and static game hosts do not), index.html
+at its root, with fixed dates and modes: the same folder gives the same bytes.
 """
 import fnmatch
 import hashlib
@@ -40,6 +41,13 @@ def page_files(web_dir):
     return sorted(p.relative_to(web_dir).as_posix() for p in web_dir.rglob("*") if p.is_file())
 
 
+def loaded_files(names):
+    """What a browser loads by name: `names` without the precompressed copies of its files."""
+    present = set(names)
+    return [n for n in names
+            if not any(n.endswith(s) and n[:-len(s)] in present for s in PRECOMPRESSED)]
+
+
 def fail(message):
     sys.exit(f"publish.py: {message}")
 
@@ -54,9 +62,8 @@ def write_worker(template, web_dir):
         fail(f"no index.html in {web_dir}")
     digests = {n: hashlib.sha256((web_dir / n).read_bytes()).hexdigest() for n in names}
     build = hashlib.sha256(json.dumps(digests, sort_keys=True).encode()).hexdigest()[:16]
-    cached = {n: d for n, d in digests.items()
-              if not any(n.endswith(s) and n[:-len(s)] in digests for s in PRECOMPRESSED)
-              and not any(fnmatch.fnmatchcase(n, pattern) for pattern in UNCACHED)}
+    cached = {n: digests[n] for n in loaded_files(names)
+              if not any(fnmatch.fnmatchcase(n, pattern) for pattern in UNCACHED)}
     files = json.dumps(cached, indent=2, sort_keys=True)
     text = text.replace(BUILD_MARK, json.dumps(build)).replace(FILES_MARK, files)
     (web_dir / WORKER).write_text(text, encoding="utf-8")
@@ -73,7 +80,7 @@ def write_worker(template, web_dir):
 def write_zip(web_dir, zip_path):
     partial = zip_path.with_name(zip_path.name + ".part")
     with zipfile.ZipFile(partial, "w") as archive:
-        for name in page_files(web_dir):
+        for name in loaded_files(page_files(web_dir)):
             info = zipfile.ZipInfo(name, ZIP_DATE)
             info.external_attr = ZIP_MODE
             info.create_system = 3  # Unix, so that the mode above is read

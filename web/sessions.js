@@ -62,7 +62,8 @@ function prepare() {
       onFrame: () => {
         // The running program's first frame is on the canvas: the picture drawn at build time
         // gives way to it in the same paint, with nothing between.
-        if (session === running) firstPicture.hidden = true;
+        // Set once: setting it again each frame costs the page a style pass a frame.
+        if (session === running && !firstPicture.hidden) firstPicture.hidden = true;
         announce("frame");
       },
       onEnd: () => onEnd(session),

@@ -21,19 +21,34 @@ async function sha256(buffer) {
   return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
 }
 
-// Every file past the HTTP cache, checked against its digest: a folder caught half replaced on
-// the server installs nothing, and the worker before keeps serving its own build, whole.
-async function fill() {
+// How a file is fetched into the cache, in order until one has this build's digest. An install
+// takes first the copy the page has just downloaded, from the HTTP cache, stale or not, so that
+// a first visit downloads each file once; a copy of another build there (or an answer altered
+// on the way) is fetched once more past the HTTP cache, which that fetch corrects. A cache filled
+// again after it lost a file goes past the HTTP cache at once: it is the server's build now
+// that counts, and a page of another one is not to be made from old copies.
+const kInstallFetches = ["force-cache", "reload"];
+const kRefillFetches = ["reload"];
+
+async function fetchChecked(name, digest, fetches) {
+  const url = new URL(name, kScope).href;
+  for (const cache of fetches) {
+    const response = await fetch(url, { cache });
+    if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+    const body = await response.arrayBuffer();
+    if (await sha256(body) === digest) return { url, body, type: response.headers.get("content-type") };
+  }
+  throw new Error(`${name} is not of build ${kBuild}`);
+}
+
+// Every file, each checked: a folder caught half replaced on the server installs nothing, and
+// the worker before keeps serving its own build, whole.
+async function fill(fetches) {
   const cache = await caches.open(kCache);
   try {
     await Promise.all(Object.entries(kFiles).map(async ([name, digest]) => {
-      const url = new URL(name, kScope).href;
-      const response = await fetch(url, { cache: "no-store" });
-      if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
-      const body = await response.arrayBuffer();
-      if (await sha256(body) !== digest) throw new Error(`${name} is not of build ${kBuild}`);
+      const { url, body, type } = await fetchChecked(name, digest, fetches);
       // The body as the page reads it, whatever encoding the server sent it in.
-      const type = response.headers.get("content-type");
       await cache.put(url, new Response(body, { headers: type ? { "content-type": type } : {} }));
     }));
   } catch (e) {
@@ -42,7 +57,7 @@ async function fill() {
   }
 }
 
-self.addEventListener("install", (event) => event.waitUntil(fill()));
+self.addEventListener("install", (event) => event.waitUntil(fill(kInstallFetches)));
 
 // A new build becomes active once no page of the old one is left, or when an idle page asks
 // (it reloads at once): then the old build's cache goes as a whole.
@@ -57,7 +72,7 @@ self.addEventListener("message", (event) => {
 
 const cached = (key) => caches.match(key, { cacheName: kCache });
 
-async function whole() {
+async function holdsWholeBuild() {
   if (!(await caches.has(kCache))) return false;
   const held = new Set((await (await caches.open(kCache)).keys()).map((r) => r.url));
   return Object.keys(kFiles).every((name) => held.has(new URL(name, kScope).href));
@@ -72,10 +87,10 @@ const fromNetwork = new Set();
 // A new page: this build from the cache, whole. A cache that lost a file (evicted, say) is
 // filled again from the server, every file checked; a server that no longer has this build
 // gives the page as it is there now, and the update check brings that build's worker.
-async function page(event, key) {
-  if (!(await whole())) {
+async function respondToNavigation(event, key) {
+  if (!(await holdsWholeBuild())) {
     try {
-      await fill();
+      await fill(kRefillFetches);
     } catch (e) {
       console.warn(`build ${kBuild} is not whole and not to be had again: ${e.message}`);
       fromNetwork.add(event.resultingClientId);
@@ -88,7 +103,7 @@ async function page(event, key) {
 
 // A file for a running page. One this build's cache has lost is never fetched into it: the
 // server may hold another build's by now. The page is told that it has to be reloaded.
-async function file(event, key) {
+async function respondToRunningPage(event, key) {
   const response = await cached(key);
   if (response) return response;
   if (fromNetwork.has(event.clientId)) return fetch(event.request);
@@ -107,5 +122,6 @@ self.addEventListener("fetch", (event) => {
   // Anything else (a test's program, say) comes from the network as if there were no worker.
   if (!Object.prototype.hasOwnProperty.call(kFiles, name)) return;
   const key = new URL(name, kScope).href;
-  event.respondWith(event.request.mode === "navigate" ? page(event, key) : file(event, key));
+  event.respondWith(event.request.mode === "navigate" ? respondToNavigation(event, key)
+                                                     : respondToRunningPage(event, key));
 });

@@ -99,9 +99,13 @@ const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", 
 // maps further paths to bodies (a page that frames the game, say). The folders can be swapped
 // while it runs (a new build), and stop() cuts every connection, as a network that went away.
 // By default the test page and its programs (test-web/) over the published folder (web/).
-export function serve({ dirs = [kTestWebDir, kWebDir], prefix = "/", extra = {} } = {}) {
+// `precompressed`: file.br in place of the file, with Content-Encoding, as a host that serves
+// precompressed files does, whatever the request's Accept-Encoding (the tests' browser decodes
+// it over plain HTTP too). site.sent lists each answer's path and the bytes of its body as sent.
+export function serve({ dirs = [kTestWebDir, kWebDir], prefix = "/", extra = {},
+                        precompressed = false } = {}) {
   const sockets = new Set();
-  const site = { dirs, requests: [] };
+  const site = { dirs, requests: [], sent: [] };
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     site.requests.push(path);
@@ -120,9 +124,16 @@ export function serve({ dirs = [kTestWebDir, kWebDir], prefix = "/", extra = {} 
       response.end();
       return;
     }
-    response.writeHead(200, { "content-type": kTypes[extname(file)] || "application/octet-stream",
-                              "cache-control": "no-cache" });
-    response.end(readFileSync(file));
+    const headers = { "content-type": kTypes[extname(file)] || "application/octet-stream",
+                      "cache-control": "no-cache" };
+    let body = readFileSync(file);
+    if (precompressed && existsSync(`${file}.br`)) {
+      body = readFileSync(`${file}.br`);
+      Object.assign(headers, { "content-encoding": "br", vary: "Accept-Encoding" });
+    }
+    site.sent.push([path, body.length]);
+    response.writeHead(200, headers);
+    response.end(body);
   });
   server.on("connection", (socket) => {
     sockets.add(socket);

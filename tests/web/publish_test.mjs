@@ -9,6 +9,7 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { appendFileSync, cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync,
+         statSync,
          writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
@@ -37,6 +38,11 @@ const kFirstFrameBudget = 40 * 1024;
 const kStorePictures = { "screenshot-playing.png": [1226, 720], "screenshot-over.png": [1226, 720],
                          "screenshot-phone.png": [1560, 720], "link-preview.png": [1200, 630] };
 const kPreview = "link-preview.png";
+// A first visit, the page and its worker together, served with brotli: its bytes at most this
+// (678,496 when it was set; the goal is 450,000, once SDL2 and the text shrink).
+const kFirstVisitBudget = 690000;
+// Some game portals take no file over this, as they serve it.
+const kFileLimit = 512 * 1024;
 
 const scratch = mkdtempSync(join(tmpdir(), "kvondaci-publish-"));
 const pageFiles = (dir) => readdirSync(dir, { recursive: true, withFileTypes: true })
@@ -217,13 +223,16 @@ describe("the folder and the zip", () => {
   });
 
   test("index.html preloads every module of the page, and only those", () => {
-    // The modules page.js reaches through its static imports.
+    // The modules page.js reaches through its static imports (the modules are minified: an
+    // import need not start a line).
     const reached = new Set();
     const visit = (name) => {
       if (reached.has(name)) return;
       reached.add(name);
       const code = readFileSync(join(kWebDir, name), "utf8");
-      for (const [, imported] of code.matchAll(/^import\s[^;]*?from\s+"\.\/([^"]+)"/gms)) visit(imported);
+      for (const [, imported] of code.matchAll(/\bimport\s*(?:[\w$*{}\s,]+?from\s*)?"\.\/([^"]+)"/g)) {
+        visit(imported);
+      }
     };
     visit("page.js");
     const html = readFileSync(join(kWebDir, "index.html"), "utf8");
@@ -248,10 +257,18 @@ describe("the folder and the zip", () => {
     assert.ok(test.kvondaci_state.includes("kvondaci.js"), "the test program lacks the state");
   });
 
-  test("the zip: the folder's files, index.html at its root, the same bytes from the same folder",
-       () => {
+  test("no file over 512 KiB as served with brotli", () => {
+    const over = pageFiles(kWebDir).filter((f) => f.endsWith(".br"))
+      .map((f) => [f, statSync(join(kWebDir, f)).size]).filter(([, size]) => size > kFileLimit);
+    assert.deepEqual(over, []);
+  });
+
+  test("the zip: what a browser loads, no precompressed copies, index.html at its root, " +
+       "the same bytes from the same folder", () => {
     const entries = zipEntries(kZip);
-    assert.deepEqual(entries.map(([name]) => name), pageFiles(kWebDir));
+    const loaded = pageFiles(kWebDir).filter((f) => !/\.(gz|br)$/.test(f));
+    assert.deepEqual(entries.map(([name]) => name), loaded);
+    assert.ok(loaded.includes("kvondaci.wasm") && loaded.includes("sw.js"), `${loaded}`);
     for (const [name, date, mode, digest] of entries) {
       assert.equal(digest, sha256(kWebDir, name), name);
       assert.deepEqual(date, [1980, 1, 1, 0, 0, 0]);
@@ -582,6 +599,37 @@ describe("published at a sub-path", () => {
       await page.mouse.click(box.x + box.width / 2, box.y + box.height / 4);
       await game.waitForFunction(() => document.hasFocus());
       assert.ok(!(await stopped()), "the clock did not come back");
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await closeContext(context);
+      await site.stop();
+    }
+  });
+});
+
+describe("a first visit's download", () => {
+  test("each file comes once, through the HTTP cache into the worker's, within the budget",
+       async () => {
+    const site = await serve({ dirs: [kWebDir], prefix: kPrefix, precompressed: true });
+    const context = await browser.newContext();
+    try {
+      const page = watchProblems(await context.newPage());
+      await page.goto(site.url);
+      await waitForCache(page, kWebDir);
+      assertCache(await page.evaluate(cachedFiles), kWebDir);
+      // The browser asks for the worker's script again at each update check: its first answer
+      // is the visit's.
+      const first = new Map();
+      const again = [];
+      for (const [path, bytes] of site.sent) {
+        if (!first.has(path)) first.set(path, bytes);
+        else if (path !== `${kPrefix}sw.js`) again.push(path);
+      }
+      assert.deepEqual(again, [], "downloaded more than once");
+      const bytes = [...first.values()].reduce((a, b) => a + b, 0);
+      console.log(`first visit: ${bytes} bytes in ${first.size} files: ` +
+                  [...first].map(([p, b]) => `${p.slice(kPrefix.length) || "index.html"} ${b}`).join(", "));
+      assert.ok(bytes <= kFirstVisitBudget, `a first visit downloads ${bytes} bytes, over ${kFirstVisitBudget}`);
       assert.deepEqual(page.problems, []);
     } finally {
       await closeContext(context);
