@@ -6,6 +6,7 @@
 #include "game/game_state.h"
 #include "game/game_window.h"
 #include "game/geometry.h"
+#include "tests/virtual_pad.h"
 #include "window/application.h"
 #include "window/error_box.h"
 #include "window/pad_aim.h"
@@ -18,17 +19,15 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace kvondaci {
 namespace {
 
 constexpr int kFull = kStickFullTravel;
-// A virtual pad's trigger axis spans the joystick's full range, which the mapping makes 0 (let
-// go) to 32767 (pulled all the way).
-constexpr int kTriggerRest = -32768;
 constexpr int TriggerAt(double travel) {
-  return kTriggerRest + static_cast<int>(travel * (kFull - kTriggerRest));
+  return kVirtualTriggerRest + static_cast<int>(travel * (kFull - kVirtualTriggerRest));
 }
 // A new game's time, in frames.
 constexpr int kNewGameTime = 1000;
@@ -51,65 +50,6 @@ void Check(bool holds, const std::string& what) {
   std::printf("ok: %s\n", what.c_str());
   std::fflush(stdout);
 }
-
-// A virtual pad, plugged in on construction and out with Unplug.
-class VirtualPad {
- public:
-  // With a mapping (a game controller with SDL's standard axes and buttons), or a bare
-  // joystick of `axes` axes and `buttons` buttons that no mapping knows. A pad plugged in
-  // `held` has its stick there before the game first sees it.
-  VirtualPad(bool mapped, const char* name, int axes = 0, int buttons = 0,
-             std::optional<TPoint> held = std::nullopt) {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = mapped ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
-    desc.naxes = static_cast<Uint16>(mapped ? SDL_CONTROLLER_AXIS_MAX : axes);
-    desc.nbuttons = static_cast<Uint16>(mapped ? SDL_CONTROLLER_BUTTON_MAX : buttons);
-    desc.name = name;
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    if (index < 0) throw Failed{std::string("cannot attach a virtual pad: ") + SDL_GetError()};
-    mapped_ = SDL_IsGameController(index) == SDL_TRUE;
-    joystick_ = SDL_JoystickOpen(index);
-    if (joystick_ == nullptr) throw Failed{std::string("cannot open it: ") + SDL_GetError()};
-    id_ = SDL_JoystickInstanceID(joystick_);
-    if (mapped) {
-      SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerRest);
-      SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerRest);
-    }
-    if (held) Stick(held->X, held->Y);
-  }
-  ~VirtualPad() { Unplug(); }
-  VirtualPad(const VirtualPad&) = delete;
-  VirtualPad& operator=(const VirtualPad&) = delete;
-
-  bool Mapped() const { return mapped_; }
-  void Axis(int axis, int value) {
-    SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
-  }
-  void Stick(int x, int y) {
-    Axis(0, x);
-    Axis(1, y);
-  }
-  void Button(int button, bool down) {
-    SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
-  }
-  void Unplug() {
-    if (joystick_ == nullptr) return;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-      if (SDL_JoystickGetDeviceInstanceID(i) == id_) {
-        SDL_JoystickDetachVirtual(i);
-        break;
-      }
-    }
-    SDL_JoystickClose(joystick_);
-    joystick_ = nullptr;
-  }
-
- private:
-  SDL_Joystick* joystick_ = nullptr;
-  SDL_JoystickID id_ = -1;
-  bool mapped_ = false;
-};
 
 class Driver {
  public:
@@ -260,7 +200,8 @@ void HeldAsItAppears(Driver& d) {
   HoldRight(
       d, "a pad plugged in with its stick held",
       [&] {
-        held.emplace(true, "Kvondaci test pad 3", 0, 0, TPoint{kFull, 0});
+        held.emplace(VirtualPad::Mapped("Kvondaci test pad 3"));
+        held->Stick(kFull, 0);
       },
       [&] { held->Stick(0, 0); }, kFirstPushMs);
 }
@@ -352,11 +293,11 @@ void TriggerShoots(Driver& d, VirtualPad& pad) {
         "the trigger pulled not quite half way shoots not");
   pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kFull);
   d.RunFor(200);
-  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerRest);
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kVirtualTriggerRest);
   d.RunFor(100);
   pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kFull);
   d.RunFor(100);
-  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerRest);
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kVirtualTriggerRest);
   d.Pass();
   Check(d.State().HoleIndex == (holesBeforeTrigger + 2), "two pulls of the trigger are two shots");
 }
@@ -378,7 +319,7 @@ void StartBeginsANewGame(Driver& d, VirtualPad& pad) {
 
 // A second pad aims and shoots beside the first.
 void SecondPadPlays(Driver& d) {
-  VirtualPad second(true, "Kvondaci test pad 2");
+  VirtualPad second = VirtualPad::Mapped("Kvondaci test pad 2");
   d.Pass();
   const TPoint beforeSecond = d.Cursor();
   second.Stick(0, -kFull);
@@ -407,7 +348,7 @@ void UnplugAndPlugAgain(Driver& d, VirtualPad& pad, std::optional<VirtualPad>& a
   const TPoint unplugged = d.Cursor();
   d.Frames(5);
   Check(d.Cursor() == unplugged, "an unplugged pad's held stick moves the crosshair no more");
-  again.emplace(true, "Kvondaci test pad 1");
+  again.emplace(VirtualPad::Mapped("Kvondaci test pad 1"));
   d.Pass();
   again->Stick(-kFull, 0);
   d.RunFor(300);
@@ -421,8 +362,8 @@ void UnplugAndPlugAgain(Driver& d, VirtualPad& pad, std::optional<VirtualPad>& a
 // A pad no mapping knows: its first two axes aim, its first button shoots; one without two
 // axes and a button is left alone.
 void UnmappedJoysticks(Driver& d, Application& app) {
-  VirtualPad bare(false, "Kvondaci test joystick", 3, 2);
-  Check(!bare.Mapped(), "a bare virtual joystick has no mapping");
+  VirtualPad bare = VirtualPad::Bare(3, 2, "Kvondaci test joystick");
+  Check(!bare.IsMapped(), "a bare virtual joystick has no mapping");
   d.Pass();
   const TPoint beforeBare = d.Cursor();
   bare.Stick(kFull, kFull);
@@ -445,7 +386,7 @@ void UnmappedJoysticks(Driver& d, Application& app) {
   bare.Button(0, false);
   d.Pass();
   Check(d.State().HoleIndex == (holesBeforeBare + 1), "its first button shoots");
-  VirtualPad useless(false, "Kvondaci test wheel", 1, 0);
+  VirtualPad useless = VirtualPad::Bare(1, 0, "Kvondaci test wheel");
   d.Frames(2);
   Check(!app.Ended(), "a joystick with one axis and no button is ignored, the game goes on");
 }
@@ -485,8 +426,8 @@ void BackHeldEnds(Driver& d, Application& app, VirtualPad& pad) {
 void Run(Application& app) {
   Driver d(app);
   WaitForFocus(d);
-  VirtualPad pad(true, "Kvondaci test pad 1");
-  Check(pad.Mapped(), "a virtual game controller has a mapping");
+  VirtualPad pad = VirtualPad::Mapped("Kvondaci test pad 1");
+  Check(pad.IsMapped(), "a virtual game controller has a mapping");
   d.Pass();
   FirstPushFromRest(d, pad);
   HeldAsItAppears(d);
@@ -515,6 +456,9 @@ int main(int argc, char** argv) {
     kvondaci::Run(app);
   } catch (const kvondaci::Failed& f) {
     std::printf("FAIL: %s\n", f.What.c_str());
+    rc = EXIT_FAILURE;
+  } catch (const std::runtime_error& e) {
+    std::printf("FAIL: %s\n", e.what());
     rc = EXIT_FAILURE;
   }
   app.ShutDown();

@@ -3,6 +3,7 @@
 // step, and joysticks that no mapping knows. The clock is the test's own: every event is
 // handled, and every frame aimed, at a time the test gives.
 #include "game/geometry.h"
+#include "tests/virtual_pad.h"
 #include "window/gamepad.h"
 #include "window/pad_aim.h"
 
@@ -18,79 +19,12 @@ namespace kvondaci {
 namespace {
 
 constexpr int kFull = kStickFullTravel;
-// A virtual pad's trigger spans the joystick's whole range: -32768 is let go.
-constexpr int kTriggerRest = -32768;
 constexpr std::uint64_t kFrameMs = 16;
 // Where the pointer rests in every frame: the pads move the crosshair from here.
 constexpr TPoint kPointer{300, 200};
 constexpr double kFullSpeed = kSceneWidth / kSceneCrossingSeconds;
 // Full right for 500 ms: 613 / 1.5 s × 0.5 s = 204.3 pixels.
 constexpr int kHalfSecondRight = 204;
-
-// A virtual pad of SDL's, plugged in on construction; the test sets its axes and buttons
-// through a joystick handle of its own, as a player's hands would.
-class VirtualPad {
- public:
-  // A game controller with SDL's standard axes and buttons, or a bare joystick of `axes` axes
-  // and `buttons` buttons that no mapping knows.
-  static VirtualPad Mapped() {
-    return VirtualPad(true, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX);
-  }
-  static VirtualPad Bare(int axes, int buttons) { return VirtualPad(false, axes, buttons); }
-
-  VirtualPad(VirtualPad&& other) noexcept : joystick_(other.joystick_), id_(other.id_) {
-    other.joystick_ = nullptr;
-  }
-  VirtualPad& operator=(VirtualPad&&) = delete;
-  ~VirtualPad() { Unplug(); }
-
-  SDL_JoystickID Id() const { return id_; }
-  void Axis(int axis, int value) {
-    SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
-  }
-  void Stick(int x, int y) {
-    Axis(0, x);
-    Axis(1, y);
-  }
-  void Button(int button, bool down) {
-    SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
-  }
-  // SDL re-centres the pad's axes, then says it is gone.
-  void Unplug() {
-    if (joystick_ == nullptr) return;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-      if (SDL_JoystickGetDeviceInstanceID(i) == id_) {
-        SDL_JoystickDetachVirtual(i);
-        break;
-      }
-    }
-    SDL_JoystickClose(joystick_);
-    joystick_ = nullptr;
-  }
-
- private:
-  VirtualPad(bool mapped, int axes, int buttons) {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = mapped ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
-    desc.naxes = static_cast<Uint16>(axes);
-    desc.nbuttons = static_cast<Uint16>(buttons);
-    desc.name = mapped ? "Kvondaci unit pad" : "Kvondaci unit joystick";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    EXPECT_GE(index, 0) << SDL_GetError();
-    EXPECT_EQ(SDL_IsGameController(index) == SDL_TRUE, mapped);
-    joystick_ = SDL_JoystickOpen(index);
-    EXPECT_NE(joystick_, nullptr) << SDL_GetError();
-    id_ = SDL_JoystickInstanceID(joystick_);
-    if (mapped) {
-      Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerRest);
-      Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerRest);
-    }
-  }
-
-  SDL_Joystick* joystick_ = nullptr;
-  SDL_JoystickID id_ = -1;
-};
 
 // The game's pads and its loop: events handled and frames aimed at the test's times. Made
 // before the virtual pads of a case, so that it stops after they are gone.
@@ -278,6 +212,7 @@ TEST(Gamepads, UnmappedJoysticks) {
   VirtualPad bare = VirtualPad::Bare(3, 2);
   VirtualPad wheel = VirtualPad::Bare(1, 1);
   VirtualPad buttonless = VirtualPad::Bare(2, 0);
+  ASSERT_FALSE(bare.IsMapped() || wheel.IsMapped() || buttonless.IsMapped()) << "SDL mapped one";
   rig.Drain(0);
   EXPECT_EQ(rig.Plugged(), 1U) << "only the joystick with two axes and a button plays";
   rig.Aim(0);
