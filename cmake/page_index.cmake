@@ -4,6 +4,8 @@
 #
 #   -DSOURCE=web/index.html -DOUTPUT=file -DSITE_URL=https://... -DPICTURE=link-preview.png
 
+include("${CMAKE_CURRENT_LIST_DIR}/site_url.cmake")
+
 set(kMark "<!-- @LINK-PREVIEW-ADDRESSES@ -->\n")
 # The picture's own size: the card link scrapers show (cmake/web.cmake draws it), and what it
 # shows, in the page's language.
@@ -19,11 +21,7 @@ if(at EQUAL -1)
 endif()
 set(addresses "")
 if(SITE_URL)
-  # One folder: the page's address ends with a slash, the picture lies in it.
-  set(site "${SITE_URL}")
-  if(NOT site MATCHES "/$")
-    string(APPEND site "/")
-  endif()
+  kvondaci_site_folder(site "${SITE_URL}")
   string(CONCAT addresses
     "<meta property=\"og:url\" content=\"${site}\">\n"
     "<meta property=\"og:image\" content=\"${site}${PICTURE}\">\n"

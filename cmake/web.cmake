@@ -161,9 +161,8 @@ function(kvondaci_web_targets)
 
   configure_file("${PROJECT_SOURCE_DIR}/web/scene.js.in" "${page_dir}/scene.js" @ONLY)
 
-  if(KVONDACI_SITE_URL AND NOT KVONDACI_SITE_URL MATCHES "^https?://[^ \"'<>&]+$")
-    message(FATAL_ERROR "KVONDACI_SITE_URL: not an http or https address: ${KVONDACI_SITE_URL}")
-  endif()
+  include("${PROJECT_SOURCE_DIR}/cmake/site_url.cmake")
+  kvondaci_check_site_url(KVONDACI_SITE_URL "${KVONDACI_SITE_URL}")
   set(page_copies)
   foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS)
     if(file IN_LIST KVONDACI_PAGE_ICONS)
@@ -178,6 +177,7 @@ function(kvondaci_web_targets)
                 "-DSITE_URL=${KVONDACI_SITE_URL}" "-DPICTURE=link-preview.png"
                 -P "${PROJECT_SOURCE_DIR}/cmake/page_index.cmake"
         DEPENDS "${source}" "${PROJECT_SOURCE_DIR}/cmake/page_index.cmake"
+                "${PROJECT_SOURCE_DIR}/cmake/site_url.cmake"
         VERBATIM)
     elseif(file MATCHES "\\.js$")
       add_custom_command(OUTPUT "${page_dir}/${file}"

@@ -16,19 +16,12 @@ set -euo pipefail
 
 cd "$(dirname "$0")/.."
 readonly build_dir=build-deb
-site_url=
+source scripts/lib/site_url.sh
 while (($#)); do
-  case "$1" in
-    --site-url)
-      (($# >= 2)) || { echo "usage: $0 [--site-url URL]" >&2; exit 2; }
-      site_url=$2
-      shift
-      ;;
-    --site-url=*) site_url=${1#--site-url=} ;;
-    *) echo "usage: $0 [--site-url URL]" >&2; exit 2 ;;
-  esac
-  shift
+  site_url_option "$@" || { echo "usage: $0 [--site-url URL]" >&2; exit 2; }
+  shift "$site_url_words"
 done
+site_url_check "$0"
 umask 022
 
 for tool in cmake cpack dpkg-buildflags dpkg-shlibdeps gzip; do

@@ -23,27 +23,21 @@ usage() {
   echo "usage: $0 [--serve|--test] [--site-url URL]" >&2
   exit 2
 }
+source scripts/lib/site_url.sh
 mode=build
-site_url=
 while (($#)); do
   case "$1" in
     --serve) mode=serve ;;
     --test) mode="test" ;;
-    --site-url)
-      (($# >= 2)) || usage
-      site_url=$2
-      shift
+    --site-url | --site-url=*)
+      site_url_option "$@" || usage
+      shift $((site_url_words - 1))
       ;;
-    --site-url=*) site_url=${1#--site-url=} ;;
     *) usage ;;
   esac
   shift
 done
-# The address goes into the page's head as it stands: no blanks, quotes or markup.
-if [[ -n $site_url && ! $site_url =~ ^https?://[^[:space:]\"\'\<\>\&]+$ ]]; then
-  echo "$0: --site-url: not an http or https address: $site_url" >&2
-  exit 2
-fi
+site_url_check "$0"
 port=${KVONDACI_WEB_PORT:-8613}
 build_dir=$repo/build-web
 say() { echo "web: $*" >&2; }

@@ -34,7 +34,8 @@ if(TARGET kvondaci)
     message(FATAL_ERROR "The AppStream metadata could not be written (${metainfo_script})")
   endif()
   set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               "${metainfo_source}" "${metainfo_script}")
+               "${metainfo_source}" "${metainfo_script}"
+               "${PROJECT_SOURCE_DIR}/cmake/site_url.cmake")
   install(FILES "${CMAKE_CURRENT_LIST_DIR}/data/${KVONDACI_APP_ID}.desktop"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT ${KVONDACI_INSTALL_COMPONENT})
   install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${KVONDACI_APP_ID}.metainfo.xml"

@@ -8,6 +8,7 @@
 #   -DSITE_URL=https://...
 
 cmake_minimum_required(VERSION 3.25)  # its policies, here in script mode too
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/site_url.cmake")
 
 # The screenshots: file, width, height and caption.
 set(kScreenshots
@@ -19,17 +20,11 @@ foreach(name SOURCE OUTPUT APP_ID SUMMARY VERSION)
     message(FATAL_ERROR "metainfo.cmake: -D${name}= is missing")
   endif()
 endforeach()
-if(SITE_URL AND NOT SITE_URL MATCHES "^https?://[^ \"'<>&]+$")
-  message(FATAL_ERROR "metainfo.cmake: SITE_URL is not an http or https address: ${SITE_URL}")
-endif()
+kvondaci_check_site_url("metainfo.cmake: SITE_URL" "${SITE_URL}")
 
 set(SITE_PARTS "")
 if(SITE_URL)
-  # One folder: the page's address ends with a slash, the screenshots lie in it.
-  set(site "${SITE_URL}")
-  if(NOT site MATCHES "/$")
-    string(APPEND site "/")
-  endif()
+  kvondaci_site_folder(site "${SITE_URL}")
   string(APPEND SITE_PARTS "  <url type=\"homepage\">${site}</url>\n  <screenshots>\n")
   set(kind " type=\"default\"")
   foreach(shot IN LISTS kScreenshots)
