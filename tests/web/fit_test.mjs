@@ -118,6 +118,18 @@ describe("the buttons' corner", () => {
   });
 });
 
+// The box a device and ratio give (with a 40 × 40 corner), the view the pointer reads it by, and
+// the scene pixel that device pixel d along a side of `size` device pixels shows (of a scene side
+// of `sceneSize`): sharp, floor(d / s); smooth, floor(d · sceneSize / size).
+function pointerView(device, ratio) {
+  const fit = fitted(device, ratio, kScene, { width: 40, height: 40 });
+  const view = { box: { left: fit.left, top: fit.top, width: fit.width, height: fit.height, ratio },
+                 scale: fit.scale, smooth: fit.smooth };
+  const sceneOf = (d, size, sceneSize) =>
+    (fit.smooth ? Math.floor(d * sceneSize / size) : Math.floor(d / fit.scale));
+  return { fit, view, sceneOf };
+}
+
 describe("the pointer: the scene pixel under each device pixel, at a block's edges", () => {
   // A device pixel's first and last hundredth, reached as CSS pixels (device over ratio) as the
   // browser reports them: a rounding error short of the pixel's edge stays in the pixel. Sharp,
@@ -125,11 +137,9 @@ describe("the pointer: the scene pixel under each device pixel, at a block's edg
   for (const device of kDevices) {
     for (const ratio of kRatios) {
       test(`${device.kind} at ${ratio}`, () => {
-        const fit = fitted(device, ratio, kScene, { width: 40, height: 40 });
-        const view = { box: { left: fit.left, top: fit.top, width: fit.width, height: fit.height,
-                              ratio }, scale: fit.scale, smooth: fit.smooth };
-        const across = (x) => (fit.smooth ? Math.floor(x * kScene.width / fit.width) : Math.floor(x / fit.scale));
-        const down = (y) => (fit.smooth ? Math.floor(y * kScene.height / fit.height) : Math.floor(y / fit.scale));
+        const { fit, view, sceneOf } = pointerView(device, ratio);
+        const across = (x) => sceneOf(x, fit.width, kScene.width);
+        const down = (y) => sceneOf(y, fit.height, kScene.height);
         const s = fit.scale;
         const pixels = fit.smooth
           ? [[0, 0], [1, 1], [fit.width >> 1, fit.height >> 1], [fit.width - 1, fit.height - 1]]
@@ -157,11 +167,7 @@ describe("the pointer swept over every device pixel of the box's middle row and 
   for (const device of kDevices) {
     for (const ratio of kRatios) {
       test(`${device.kind} at ${ratio}`, () => {
-        const fit = fitted(device, ratio, kScene, { width: 40, height: 40 });
-        const view = { box: { left: fit.left, top: fit.top, width: fit.width, height: fit.height,
-                              ratio }, scale: fit.scale, smooth: fit.smooth };
-        const sceneOf = (d, size, sceneSize) =>
-          (fit.smooth ? Math.floor(d * sceneSize / size) : Math.floor(d / fit.scale));
+        const { fit, view, sceneOf } = pointerView(device, ratio);
         const midX = fit.left + (fit.width >> 1);
         const midY = fit.top + (fit.height >> 1);
         const wrong = [];
