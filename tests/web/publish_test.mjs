@@ -38,8 +38,9 @@ const kFirstFrameBudget = 40 * 1024;
 const kStorePictures = { "screenshot-playing.png": [1226, 720], "screenshot-over.png": [1226, 720],
                          "screenshot-phone.png": [1560, 720], "link-preview.png": [1200, 630] };
 const kPreview = "link-preview.png";
-// A first visit, the page and its worker together, served with brotli: its bytes at most this
-// (678,496 when it was set; the goal is 450,000, once SDL2 and the text shrink).
+// A first visit, the page and its worker together, served with brotli: its bytes at most this,
+// just above what the page takes (docs/PERFORMANCE.md), so that the page grows only where this
+// line is changed too. The goal, 450,000, needs a smaller SDL2 and text.
 const kFirstVisitBudget = 690000;
 // Some game portals take no file over this, as they serve it.
 const kFileLimit = 512 * 1024;
@@ -176,8 +177,9 @@ async function waitForCache(page, dir) {
   assert.fail(`the cache of build ${buildOf(dir)} did not come: ${await seenWorkers(page)}`);
 }
 
-// Chromium has been seen not to close a context whose page was reloading under its worker: the
-// test then fails saying so, and the browser's close at the end takes the context with it.
+// Chromium can leave a context unclosed whose page is reloading under its worker: the bounded
+// close makes that a failure that says so, and the browser's close at the end takes the context
+// with it.
 const kCloseMs = 60000;
 const closeContext = (context) => within(kCloseMs, "closing the context", context.close());
 
@@ -553,7 +555,7 @@ describe("published at a sub-path", () => {
       assertCache(await ask(page, cachedFiles), second);
       // The upload done, the next update check brings the third, whole, and the page still
       // waiting for its click takes it. The check comes from the idle page, not from a reload:
-      // Chromium holds back a worker whose install ends during a navigation (seen for minutes).
+      // Chromium can hold back for minutes a worker whose install ends during a navigation.
       writeFileSync(join(third, "kvondaci.js"), thirdProgram);
       await waitForCache(page, third);
       await page.waitForFunction(() => window.pageBuild === "third", null, { timeout: 20000 });

@@ -19,8 +19,8 @@ if(TARGET kvondaci)
     install(TARGETS kvondaci RUNTIME DESTINATION games COMPONENT ${KVONDACI_INSTALL_COMPONENT})
   endif()
 
-  # A domain the game's own site could have; the id before it was "kvondaci", which the metadata
-  # still provides.
+  # A domain the game's own site could have. The metadata also provides "kvondaci", the id of
+  # the releases before it, so that software centres take both for one program.
   set(KVONDACI_APP_ID "cz.kvondaci.kvondaci")
   set(metainfo_source "${CMAKE_CURRENT_LIST_DIR}/data/${KVONDACI_APP_ID}.metainfo.xml.in")
   set(metainfo_script "${CMAKE_CURRENT_LIST_DIR}/metainfo.cmake")
