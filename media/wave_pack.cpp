@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -44,14 +45,18 @@ std::uint32_t Fnv1a(std::span<const std::uint8_t> bytes) {
   return h;
 }
 
+// Bits most significant first, through a 64-bit window whose unread bits sit at its top.
 class BitReader {
  public:
   explicit BitReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::uint32_t Bits(int count) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < count; ++i)
-      v = v << 1 | Bit();
+    if (count == 0) return 0;
+    Refill();
+    if (count_ < count) Fail("the stream ends early");
+    const auto v = static_cast<std::uint32_t>(window_ >> (64 - count));
+    window_ <<= count;
+    count_ -= count;
     return v;
   }
   std::int32_t Signed(int count) {
@@ -61,25 +66,36 @@ class BitReader {
   }
   std::uint64_t Unary() {
     std::uint64_t q = 0;
-    while (Bit() == 0)
-      if (++q > kMaxQuotient) Fail("a residual is out of range");
-    return q;
+    for (;;) {
+      Refill();
+      if (count_ == 0) Fail("the stream ends early");
+      if (window_ == 0) {  // every unread bit of the window is a zero
+        q += static_cast<std::uint64_t>(count_);
+        count_ = 0;
+        if (q > kMaxQuotient) Fail("a residual is out of range");
+        continue;
+      }
+      const int zeros = std::countl_zero(window_);
+      q += static_cast<std::uint64_t>(zeros);
+      if (q > kMaxQuotient) Fail("a residual is out of range");
+      window_ = window_ << zeros << 1;
+      count_ -= zeros + 1;
+      return q;
+    }
   }
 
  private:
-  std::uint32_t Bit() {
-    if (at_ >= bytes_.size()) Fail("the stream ends early");
-    const std::uint32_t bit = bytes_[at_] >> (7 - used_) & 1;
-    if (++used_ == 8) {
-      used_ = 0;
-      ++at_;
+  void Refill() {
+    while (count_ <= 56 && at_ < bytes_.size()) {
+      window_ |= std::uint64_t{bytes_[at_++]} << (56 - count_);
+      count_ += 8;
     }
-    return bit;
   }
 
   std::span<const std::uint8_t> bytes_;
   std::size_t at_ = 0;
-  int used_ = 0;
+  std::uint64_t window_ = 0;
+  int count_ = 0;
 };
 
 class BitWriter {
