@@ -39,8 +39,8 @@ const kStorePictures = { "screenshot-playing.png": [1226, 720], "screenshot-over
                          "screenshot-phone.png": [1560, 720], "link-preview.png": [1200, 630] };
 const kPreview = "link-preview.png";
 // A first visit, the page and its worker together, served with brotli: its bytes at most this
-// (678,496 when it was set; the goal is 450,000, once SDL2 and the text shrink).
-const kFirstVisitBudget = 690000;
+// (530,921 when it was set, the sounds packed and the icons recompressed; the goal is 450,000).
+const kFirstVisitBudget = 540000;
 // Some game portals take no file over this, as they serve it.
 const kFileLimit = 512 * 1024;
 
