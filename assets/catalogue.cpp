@@ -3,8 +3,10 @@
 #include "assets/catalogue.h"
 
 #include "assets/embedded.h"
+#include "media/wave_pack.h"
 
 #include <array>
+#include <vector>
 
 namespace kvondaci::assets {
 namespace {
@@ -32,7 +34,14 @@ ImageEntry Picture(std::string_view name, std::int32_t patternWidth, std::int32_
           .TransparentColor = key};
 }
 
-WaveEntry Sound(std::string_view name, std::span<const std::uint8_t> bytes) {
+// A sound is embedded packed (kvondaci-embed) and unpacked here, once, at set-up: everything
+// after this sees the WAVE file's own bytes. A file the packer left alone is used in place.
+WaveEntry Sound(std::string_view name, std::span<const std::uint8_t> bytes,
+                std::vector<std::uint8_t>& unpacked) {
+  if (IsPackedWave(bytes)) {
+    unpacked = UnpackWave(bytes);
+    bytes = unpacked;
+  }
   return {.Name = name, .Looped = false, .MaxPlayingCount = 0, .Wave = bytes};
 }
 
@@ -54,10 +63,13 @@ std::span<const ImageEntry> Images() {
 }
 
 std::span<const WaveEntry> Waves() {
+  static std::array<std::vector<std::uint8_t>, 5> unpacked;
   static const std::array<WaveEntry, 5> kWaves = {
-      Sound("9mm", embedded::sound_9mm_wav()),   Sound("logo", embedded::sound_logo_wav()),
-      Sound("smrt", embedded::sound_smrt_wav()), Sound("magie", embedded::sound_magie_wav()),
-      Sound("bim", embedded::sound_bim_wav()),
+      Sound("9mm", embedded::sound_9mm_wav(), unpacked[0]),
+      Sound("logo", embedded::sound_logo_wav(), unpacked[1]),
+      Sound("smrt", embedded::sound_smrt_wav(), unpacked[2]),
+      Sound("magie", embedded::sound_magie_wav(), unpacked[3]),
+      Sound("bim", embedded::sound_bim_wav(), unpacked[4]),
   };
   return kWaves;
 }

@@ -33,6 +33,8 @@ struct WaveEntry {
 };
 
 std::span<const ImageEntry> Images();
+// The sounds are embedded packed; the first call unpacks them (a few milliseconds, at set-up)
+// into the files' own bytes, and throws std::runtime_error if the packed bytes are damaged.
 std::span<const WaveEntry> Waves();
 
 // 32 × 32, 16 colours with a transparency mask, as a Windows .ico file.

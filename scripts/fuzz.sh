@@ -13,7 +13,7 @@ source scripts/lib/build.sh
 seconds=${1:-10}
 build=${2:-build-fuzz}
 jobs=$(nproc)
-targets=(jpeg bmp wave script utf8 limiter)
+targets=(jpeg bmp wave unpack script utf8 limiter)
 
 build_configure "$build" "${sanitized_build_args[@]}" -DKVONDACI_FUZZ=ON -DKVONDACI_BUILD_TESTS=OFF
 build_targets "$build" "${targets[@]/#/fuzz_}"
@@ -22,7 +22,7 @@ build_targets "$build" "${targets[@]/#/fuzz_}"
 # bytes (pattern width, height, skips, transparent, draw x, y, strength; see picture_fuzz.h).
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{jpeg,bmp,wave,script,utf8,limiter} "$build/artifacts"
+mkdir -p "$seeds"/{jpeg,bmp,wave,unpack,script,utf8,limiter} "$build/artifacts"
 picture_seed() {  # KIND FILE SETTINGS
   { cat "assets/pictures/$2"; printf "$3"; } >"$seeds/$1/$2"
 }
@@ -46,6 +46,9 @@ small_wave() {  # RATE CHANNELS BITS FRAMES
 }
 small_wave 22050 1 8 10 >"$seeds/wave/small-8-mono.wav"
 small_wave 44100 2 16 10 >"$seeds/wave/small-16-stereo.wav"
+# The packer takes mono files; what it makes of them is what the unpacker's mutations start from.
+small_wave 22050 1 16 40 >"$seeds/unpack/small-16-mono.wav"
+cp "$seeds/wave/small-8-mono.wav" assets/sounds/9mm.wav "$seeds/unpack/"
 # A 3 × 2 bitmap, cut into 1 × 1 patterns, and 2 × 1 ones with a skip of 1.
 small_bmp() {
   printf "BM$(le32 78)$(le32 0)$(le32 54)$(le32 40)$(le32 3)$(le32 2)$(le16 1)$(le16 24)"

@@ -7,9 +7,9 @@ for docs/PERFORMANCE.md, not a test.
 BUILD_WEB_DIR is build-web (scripts/web.sh first). The program is linked once more beside it,
 with the functions' names kept (--profiling-funcs changes no code), into BUILD_WEB_DIR/size/.
 Each function of that program's code section is counted to the library that defines it
-(llvm-nm of each archive); the data section is split into the embedded files (the pictures,
-the sounds, the font, by their own bytes) and the rest, which is the libraries' tables and
-strings. Each part is compressed on its own, so the parts' compressed sizes add up to a little
+(llvm-nm of each archive); the data section is split into the embedded files (the pictures and
+the font's glyphs by their own bytes, the sounds as they are embedded, packed) and the rest,
+which is the libraries' tables and strings. Each part is compressed on its own, so the parts' compressed sizes add up to a little
 more than the whole's.
 """
 import gzip
@@ -134,7 +134,19 @@ def embedded_files(build):
                               "assets/libkvondaci_assets.a"], check=True, capture_output=True,
                              text=True).stdout
     line = next(l for l in command.splitlines() if "kvondaci-embed" in l and "embedded.h" in l)
-    return [Path(w.split("=", 1)[1]) for w in shlex.split(line) if re.match(r"^\w+=/", w)]
+    words = shlex.split(line)
+    # A "wave:" sound is embedded packed: its bytes are taken from the generated source.
+    source = Path(words[words.index(next(w for w in words if w.endswith("embedded.h"))) + 1])
+    arrays = dict(re.findall(r"k_(\w+)\[\] = \{([^}]*)\}", source.read_text()))
+    files = []
+    for w in words:
+        match = re.match(r"^(wave:)?(\w+)=(/.*)$", w)
+        if match:
+            path = Path(match[3])
+            body = (bytes(int(v) for v in arrays[match[2]].split(",") if v.strip())
+                    if match[1] else path.read_bytes())
+            files.append((path.suffix, body))
+    return files
 
 
 PARTS = [  # archive name to the part it is counted to
@@ -176,10 +188,11 @@ def main(argv):
     # wasm-opt leaves long runs of zeros out of the data segments: each file is taken out of the
     # data in the pieces between such runs.
     remaining = data
-    kinds = {"pictures": (".jpg", ".bmp"), "sounds": (".wav",), "font": (".ttf",), "icon": (".ico",)}
+    kinds = {"pictures": (".jpg", ".bmp"), "sounds": (".wav",), "font": (".glyphs",), "icon": (".ico",)}
     for kind, suffixes in kinds.items():
-        files = [p.read_bytes() for p in embedded_files(build) if p.suffix in suffixes]
-        rows.append((f"data: the {kind} (the files' own bytes)", b"".join(files)))
+        files = [body for suffix, body in embedded_files(build) if suffix in suffixes]
+        what = "as embedded: packed" if kind == "sounds" else "the files' own bytes"
+        rows.append((f"data: the {kind} ({what})", b"".join(files)))
         for body in files:
             for piece in re.split(rb"\0{8,}", body):
                 if len(piece) >= 16:

@@ -40,8 +40,8 @@ const kStorePictures = { "screenshot-playing.png": [1226, 720], "screenshot-over
 const kPreview = "link-preview.png";
 // A first visit, the page and its worker together, served with brotli: its bytes at most this,
 // just above what the page takes (docs/PERFORMANCE.md), so that the page grows only where this
-// line is changed too. The goal, 450,000, needs a smaller SDL2 and text.
-const kFirstVisitBudget = 690000;
+// line is changed too. The goal is 450,000.
+const kFirstVisitBudget = 540000;
 // Some game portals take no file over this, as they serve it.
 const kFileLimit = 512 * 1024;
 
