@@ -57,12 +57,14 @@ int WindowSurfacePresenter::OnEvent(void* self, SDL_Event* event) {
   if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
       event->window.windowID == SDL_GetWindowID(presenter->window_)) {
     presenter->MoveHome();
+    presenter->borderBlack_ = false;
   }
   return 1;
 }
 
 bool WindowSurfacePresenter::Remake() {
   MoveHome();
+  borderBlack_ = false;
   return CanPresentInto(SDL_GetWindowSurface(window_));
 }
 
@@ -112,7 +114,14 @@ bool WindowSurfacePresenter::Show(const BackSurface& surface) {
     }
     rows = {converted_.data(), width, height, pitch};
   }
-  ClearAround(target, blocks);
+  // The border stays black on the window surface from one frame to the next: written again only
+  // when the blocks move or the surface is another (a size change, a remake).
+  const bool borderKept = borderBlack_ && borderBlocks_.x == blocks.x &&
+                          borderBlocks_.y == blocks.y && borderBlocks_.w == blocks.w &&
+                          borderBlocks_.h == blocks.h;
+  if (!borderKept) ClearAround(target, blocks);
+  borderBlack_ = true;
+  borderBlocks_ = blocks;
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
   std::uint8_t* corner = static_cast<std::uint8_t*>(target->pixels) +
                          static_cast<std::ptrdiff_t>(blocks.y) * target->pitch +

@@ -44,6 +44,9 @@ class WindowSurfacePresenter final : public WindowPresenter {
   BackSurface* back_ = nullptr;
   // The window surface's pixels while the back surface lives there.
   void* shared_ = nullptr;
+  // The black around the blocks was written on the window surface of now, for these blocks.
+  bool borderBlack_ = false;
+  SDL_Rect borderBlocks_{};
   // The back surface in the window surface's pixel format, when that is another.
   std::vector<std::uint8_t> converted_;
 };
