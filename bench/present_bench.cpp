@@ -70,7 +70,7 @@ void CopyInBlocksScaled(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(target.size()) *
                           kBytesPerPixel);
 }
-BENCHMARK(CopyInBlocksScaled)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CopyInBlocksScaled)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -19,6 +19,7 @@ void DrawArea::Initialize(Presenter* presenter) {
     throw;
   }
   presenter_ = presenter;
+  if (presenter_) presenter_->Attach(&back_);
   lost_ = false;
   initialized_ = true;
 }
@@ -26,6 +27,7 @@ void DrawArea::Initialize(Presenter* presenter) {
 void DrawArea::Finalize() {
   if (!initialized_) return;
   images_.Unprepare();
+  if (presenter_) presenter_->Attach(nullptr);
   presenter_ = nullptr;
   lost_ = false;
   initialized_ = false;

@@ -20,6 +20,9 @@ class Presenter {
   virtual bool Lost() { return false; }
   // Makes the window's surface usable again; false when it cannot be yet.
   virtual bool Restore() { return true; }
+  // The back surface it will present, from when the drawing area starts until it stops (null):
+  // a presenter may let its pixels live in memory that it shows without a copy.
+  virtual void Attach(BackSurface* back) { (void)back; }
 };
 
 class DrawArea final : public TDrawArea {

@@ -162,16 +162,25 @@ bool NothingToBlend(const TRect& destRect, PixelView src, int alpha) {
 
 BackSurface::BackSurface(int width, int height, TextRenderer* text)
     : width_(width), height_(height),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)), text_(text) {}
+      own_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
+      pixels_(own_.data()), text_(text) {}
 
 BackSurface::~BackSurface() = default;
 
 void BackSurface::Fill(TColor color) { pendingFill_ = PixelOf(color); }
 
 void BackSurface::WriteFill() const {
-  std::fill(pixels_.begin(), pixels_.end(), *pendingFill_);
+  std::fill(pixels_, pixels_ + own_.size(), *pendingFill_);
   pendingFill_.reset();
 }
+
+void BackSurface::MoveInto(Pixel* memory) {
+  if (memory == pixels_) return;
+  std::copy(pixels_, pixels_ + own_.size(), memory);
+  pixels_ = memory;
+}
+
+void BackSurface::MoveHome() { MoveInto(own_.data()); }
 
 TCanvas& BackSurface::Canvas() {
   if (!canvas_) canvas_ = std::make_unique<SurfaceCanvas>(*this, text_);
@@ -181,7 +190,7 @@ TCanvas& BackSurface::Canvas() {
 std::uint64_t BackSurface::Hash() const {
   WritePendingFill();
   std::uint64_t h = kFnvOffsetBasis;
-  for (const Pixel p : pixels_) {
+  for (const Pixel p : Pixels()) {
     for (const int byte : {RedOfPixel(p), GreenOfPixel(p), BlueOfPixel(p)}) {
       h ^= static_cast<std::uint64_t>(byte);
       h *= kFnvPrime;

@@ -47,20 +47,28 @@ class BackSurface final : public TSurface {
   // Every reader and writer of the pixels sees a waiting fill written first.
   Pixel* Row(int y) {
     WritePendingFill();
-    return pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_;
+    return pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
   }
   const Pixel* Row(int y) const {
     WritePendingFill();
-    return pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_;
+    return pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
   }
   std::span<const Pixel> Pixels() const {
     WritePendingFill();
-    return pixels_;
+    return {pixels_, own_.size()};
   }
   PixelView View() const {
     WritePendingFill();
-    return {pixels_.data(), width_, height_, width_};
+    return {pixels_, width_, height_, width_};
   }
+
+  // The pixels live in `memory` from now on (width × height words, rows packed, kept alive and
+  // untouched by others until MoveHome), which gets what they hold: a presenter that shows that
+  // memory as it stands needs no copy of the frame. A fill still waiting stays waiting.
+  void MoveInto(Pixel* memory);
+  // Back into the surface's own memory, with what they hold.
+  void MoveHome();
+  bool LivesIn(const void* memory) const { return pixels_ == memory; }
 
   // FNV-1a 64 over the bytes R, G, B of every pixel, left to right, rows top to bottom.
   std::uint64_t Hash() const;
@@ -78,9 +86,11 @@ class BackSurface final : public TSurface {
 
   int width_;
   int height_;
+  // The surface's own memory, and where the pixels are now: there, or lent memory (MoveInto).
   // Written late by the const readers too: the pixels they see are those of every fill and
   // draw so far.
-  mutable std::vector<Pixel> pixels_;
+  std::vector<Pixel> own_;
+  Pixel* pixels_;
   mutable std::optional<Pixel> pendingFill_;
   TextRenderer* text_;
   std::unique_ptr<SurfaceCanvas> canvas_;

@@ -5,6 +5,12 @@
 # on one X server.
 #
 #   scripts/measure_fullscreen.sh [BUILD_DIR]        (default: build)
+#   KVONDACI_PROFILE_DIR=DIR scripts/measure_fullscreen.sh [BUILD_DIR]
+#
+# With KVONDACI_PROFILE_DIR, after each reading the main thread is also profiled for as long,
+# first with perf (DIR/LABEL.perf.data: perf report -i it) and then with strace -c (the system
+# calls it made, DIR/LABEL.strace), LABEL being game-fullscreen, bare-fullscreen, game-window
+# or bare-window.
 #
 # Not part of CI; docs/PERFORMANCE.md shows its figures. CPU is the main thread's run time from
 # /proc/PID/task/PID/schedstat over kMeasureSeconds, in per cent of one core.
@@ -36,7 +42,10 @@ die() {
   exit 1
 }
 
-for tool in Xvfb openbox xdotool xwininfo xprop awk; do
+readonly profile_dir=${KVONDACI_PROFILE_DIR:-}
+profilers=()
+[[ -n $profile_dir ]] && profilers=(perf strace)
+for tool in Xvfb openbox xdotool xwininfo xprop awk "${profilers[@]}"; do
   command -v "$tool" >/dev/null || die "$tool is missing (scripts/setup.sh installs it)"
 done
 [[ -x $game_bin && -x $bare_bin ]] || die "build $game_bin and $bare_bin first (cmake --build build)"
@@ -50,13 +59,21 @@ main_thread_cpu() {
   awk -v a="$ns0" -v b="$ns1" -v c="$t0" -v d="$t1" 'BEGIN { printf "%.2f", 100 * (b - a) / (d - c) }'
 }
 
+# perf and strace of thread $1 over kMeasureSeconds each, into $profile_dir/$2.*.
+profile() {
+  [[ -n $profile_dir ]] || return 0
+  mkdir -p "$profile_dir"
+  perf record -F 4000 -g -t "$1" -o "$profile_dir/$2.perf.data" -- sleep "$kMeasureSeconds" >/dev/null 2>&1
+  timeout -s INT "$kMeasureSeconds" strace -c -p "$1" -o "$profile_dir/$2.strace" 2>/dev/null
+}
+
 covers_screen() { [[ $(window_geometry "$1") == "0 0 1920 1080" ]]; }
 
 # Runs PROGRAM [ARG] until it has a window of CLASS, optionally switches it with F11, and
-# prints the main thread's CPU.
+# prints the main thread's CPU (and profiles it under LABEL).
 measure() {
-  local class=$1 f11=$2
-  shift 2
+  local label=$1 class=$2 f11=$3
+  shift 3
   "$@" 2>>"$work/err" &
   pid=$!
   local window
@@ -69,6 +86,7 @@ measure() {
   pointer_at "$window" 300 60
   sleep "$kSettleSeconds"
   main_thread_cpu "$pid"
+  profile "$pid" "$label"
   stop_processes "$pid"
   pid=""
 }
@@ -81,10 +99,10 @@ wait_for 10 harness_wm_running || die "openbox did not start"
 export SDL_AUDIODRIVER=dummy
 unset GDK_SCALE
 
-game_full=$(measure kvondaci f11 "$game_bin")
-bare_full=$(measure kvondaci-bare-present no "$bare_bin" --fullscreen)
-game_window=$(measure kvondaci no "$game_bin")
-bare_window=$(measure kvondaci-bare-present no "$bare_bin")
+game_full=$(measure game-fullscreen kvondaci f11 "$game_bin")
+bare_full=$(measure bare-fullscreen kvondaci-bare-present no "$bare_bin" --fullscreen)
+game_window=$(measure game-window kvondaci no "$game_bin")
+bare_window=$(measure bare-window kvondaci-bare-present no "$bare_bin")
 
 echo "Machine: $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1), $(nproc) cores; $(uname -sr)"
 echo "Main thread, % of one core over $kMeasureSeconds s, on a ${kScreen%x*} Xvfb screen with openbox:"

@@ -250,19 +250,27 @@ std::optional<std::string> Application::StartDrawingDevice() {
   }
 }
 
+// Each pass reads the window system's queue once, at the start of the wait: a wait reads it
+// before it sleeps, so what came during a tick is handled then, before any sleep, and a wait
+// that ran out has just found it empty. SDL's every read also looks at the pads' device
+// monitors, so each read saved is a handful of system calls a frame.
 void Application::EventLoop() {
+  bool readQueue = true;
   while (!platform_.Terminated()) {
-    // After a tick, what came meanwhile is handled before any wait.
-    if (Step()) continue;
+    Step(readQueue);
     if (platform_.Terminated()) break;
-    WaitForEventOrTick();
+    readQueue = WaitForEventOrTick();
   }
 }
 
-bool Application::Step() {
+bool Application::Step(bool readQueue) {
   SDL_Event event;
+  const auto next = [&] {
+    return readQueue ? SDL_PollEvent(&event) != 0
+                     : SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+  };
   // Everything waiting is handled before the next tick.
-  while (!platform_.Terminated() && SDL_PollEvent(&event))
+  while (!platform_.Terminated() && next())
     Dispatch(event);
   OnPadAction(pads_.TakeDue(SDL_GetTicks64()));
   if (platform_.Terminated()) return false;
@@ -274,7 +282,7 @@ bool Application::Step() {
 
 // Sleep until an event comes, the next tick or a held Back button is due; unfocused, until an
 // event comes.
-void Application::WaitForEventOrTick() {
+bool Application::WaitForEventOrTick() {
   SDL_Event event;
   std::optional<std::uint64_t> wait = timer_->TimeToNextTick();
   if (const std::optional<std::uint64_t> held = pads_.TimeToDue(SDL_GetTicks64())) {
@@ -283,7 +291,9 @@ void Application::WaitForEventOrTick() {
   const int got =
       wait ? SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(*wait, INT_MAX)))
            : SDL_WaitEvent(&event);
-  if (got != 0) Dispatch(event);
+  if (got == 0) return false;
+  Dispatch(event);
+  return true;
 }
 
 void Application::Dispatch(const SDL_Event& event) {

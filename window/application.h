@@ -37,9 +37,10 @@ class Application {
   // the loop, false (having said why) when the program cannot run; one pass of the loop, which
   // handles everything waiting and then the tick if one is due, true when a tick ran; how long
   // until the next tick is due (nothing while the timer is stopped); whether the window has
-  // closed; and shut-down.
+  // closed; and shut-down. `readQueue` false: only the events SDL has already queued, not the
+  // window system's (the desktop loop, just after a wait that read it and found nothing).
   bool StartUp();
-  bool Step();
+  bool Step(bool readQueue = true);
   std::optional<std::uint64_t> TimeToNextTick() const { return timer_->TimeToNextTick(); }
   bool Ended() const { return platform_.Terminated(); }
   void ShutDown();
@@ -70,7 +71,8 @@ class Application {
   void PlaceScene();
   std::optional<std::string> StartDrawingDevice();
   void EventLoop();
-  void WaitForEventOrTick();
+  // True when an event came (handled): the queue is to be read again.
+  bool WaitForEventOrTick();
   void Dispatch(const SDL_Event& event);
   void OnWindowEvent(const SDL_WindowEvent& event);
   void OnMouseDown(const SDL_MouseButtonEvent& event);

@@ -74,6 +74,22 @@ check_crosshair() {
   spot=$(crosshair_follows "$window" 3 "100 60" "300 250" "-1 -1") ||
     fail "the crosshair's red dot is not at pointer ($spot) + 1"
   note "crosshair follows the pointer, also outside the window"
+  # The window moved under a pointer standing still, which sends no motion event: the crosshair
+  # follows where the pointer now is in the window, and again once the window is back.
+  local left top moved_left moved_top
+  read -r left top _ < <(window_geometry "$window")
+  pointer_at "$window" 300 250
+  wait_for 3 is_red_dot_at "$window" 300 250 || fail "the crosshair is not at the pointer (300, 250)"
+  xdotool windowmove "$window" $((left + 40)) $((top + 30))
+  moved() { read -r moved_left moved_top _ < <(window_geometry "$window") && ((moved_left != left)); }
+  wait_for 5 moved || fail "the window did not move"
+  wait_for 3 is_red_dot_at "$window" $((300 + left - moved_left)) $((250 + top - moved_top)) ||
+    fail "the crosshair did not follow a pointer that stood still as the window moved"
+  xdotool windowmove "$window" "$left" "$top"
+  back() { read -r moved_left _ < <(window_geometry "$window") && ((moved_left == left)); }
+  wait_for 5 back || fail "the window did not move back"
+  wait_for 3 is_red_dot_at "$window" 300 250 || fail "the crosshair is not at the pointer once the window is back"
+  note "crosshair follows a pointer standing still as the window moves"
 }
 
 # A shot lands where the crosshair marked in the last frame: the pointer rests there for a few

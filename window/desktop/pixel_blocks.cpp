@@ -7,13 +7,26 @@ namespace kvondaci {
 
 namespace {
 
+// Each pixel `scale` times over; the usual scales with the count known, so that the compiler
+// writes every block in one go (scale 3, fullscreen on 1080 lines, was 2.3 times as slow a byte
+// as scale 2 through the loop over k).
+template <int Scale> void WidenRowBy(const std::uint32_t* from, int width, std::uint32_t* into) {
+  for (int x = 0; x < width; ++x) {
+    for (int k = 0; k < Scale; ++k)
+      into[Scale * x + k] = from[x];
+  }
+}
+
 void WidenRow(const std::uint32_t* from, int width, int scale, std::uint32_t* into) {
-  if (scale == 2) {
-    for (int x = 0; x < width; ++x) {
-      into[2 * x] = from[x];
-      into[2 * x + 1] = from[x];
-    }
-    return;
+  switch (scale) {
+  case 2:
+    return WidenRowBy<2>(from, width, into);
+  case 3:
+    return WidenRowBy<3>(from, width, into);
+  case 4:
+    return WidenRowBy<4>(from, width, into);
+  default:
+    break;
   }
   for (int x = 0; x < width; ++x) {
     for (int k = 0; k < scale; ++k)

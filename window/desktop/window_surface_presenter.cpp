@@ -31,12 +31,66 @@ void ClearAround(SDL_Surface* target, const SDL_Rect& blocks) {
 
 }  // namespace
 
+WindowSurfacePresenter::WindowSurfacePresenter(SDL_Window* window, int scale)
+    : WindowPresenter(scale), window_(window) {
+  SDL_AddEventWatch(&WindowSurfacePresenter::OnEvent, this);
+}
+
+WindowSurfacePresenter::~WindowSurfacePresenter() {
+  SDL_DelEventWatch(&WindowSurfacePresenter::OnEvent, this);
+  MoveHome();
+}
+
+void WindowSurfacePresenter::Attach(BackSurface* back) {
+  MoveHome();
+  back_ = back;
+}
+
+void WindowSurfacePresenter::MoveHome() {
+  if (shared_ == nullptr) return;
+  if (back_ != nullptr) back_->MoveHome();
+  shared_ = nullptr;
+}
+
+int WindowSurfacePresenter::OnEvent(void* self, SDL_Event* event) {
+  auto* presenter = static_cast<WindowSurfacePresenter*>(self);
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+      event->window.windowID == SDL_GetWindowID(presenter->window_)) {
+    presenter->MoveHome();
+    presenter->borderBlack_ = false;
+  }
+  return 1;
+}
+
+bool WindowSurfacePresenter::Remake() {
+  MoveHome();
+  borderBlack_ = false;
+  return CanPresentInto(SDL_GetWindowSurface(window_));
+}
+
+bool WindowSurfacePresenter::CanLiveIn(const SDL_Surface* target) const {
+  return Scale() == 1 && Corner().x == 0 && Corner().y == 0 && target->w == kSceneWidth &&
+         target->h == kSceneHeight && target->format->format == kBackSurfaceFormat &&
+         target->pitch == kSceneWidth * kBackSurfaceBytesPerPixel && !SDL_MUSTLOCK(target);
+}
+
 // One copy a frame, in blocks of the scale, from the back surface or, when the window surface
 // has another pixel format, from its conversion, and black around the blocks. The blocks sit at
 // the corner given, or at the window's top-left while the surface is too small for them there
 // (a fullscreen switch under way); a window too small for them gets the scene unscaled, cut at
 // its edges.
 bool WindowSurfacePresenter::Show(const BackSurface& surface) {
+  if (shared_ != nullptr) {
+    // No size change since the move (the watch would have moved the back surface home), so the
+    // window surface is the one it lives in.
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (target != nullptr && target->pixels == shared_ && surface.LivesIn(shared_) &&
+        CanLiveIn(target)) {
+      surface.Pixels();  // a fill still waiting is written
+      return SDL_UpdateWindowSurface(window_) == 0;
+    }
+    MoveHome();
+  }
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!CanPresentInto(target)) return false;
   const int scale =
@@ -60,14 +114,28 @@ bool WindowSurfacePresenter::Show(const BackSurface& surface) {
     }
     rows = {converted_.data(), width, height, pitch};
   }
-  ClearAround(target, blocks);
+  // The border stays black on the window surface from one frame to the next: written again only
+  // when the blocks move or the surface is another (a size change, a remake).
+  const bool borderKept = borderBlack_ && borderBlocks_.x == blocks.x &&
+                          borderBlocks_.y == blocks.y && borderBlocks_.w == blocks.w &&
+                          borderBlocks_.h == blocks.h;
+  if (!borderKept) ClearAround(target, blocks);
+  borderBlack_ = true;
+  borderBlocks_ = blocks;
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
   std::uint8_t* corner = static_cast<std::uint8_t*>(target->pixels) +
                          static_cast<std::ptrdiff_t>(blocks.y) * target->pitch +
                          static_cast<std::ptrdiff_t>(blocks.x) * bytesPerPixel;
   CopyInBlocks(rows, bytesPerPixel, scale, corner, target->pitch);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  return SDL_UpdateWindowSurface(window_) == 0;
+  if (SDL_UpdateWindowSurface(window_) != 0) return false;
+  // The back surface this presenter was given moves into the surface just shown, which already
+  // holds its pixels; the next frames are drawn there.
+  if (back_ == &surface && CanLiveIn(target)) {
+    back_->MoveInto(static_cast<Pixel*>(target->pixels));
+    shared_ = target->pixels;
+  }
+  return true;
 }
 
 }  // namespace kvondaci

@@ -32,6 +32,15 @@ constexpr int kHintsFields = 5;
 #if defined(SDL_VIDEO_DRIVER_X11)
 XErrorHandler previousErrorHandler = nullptr;
 
+// Whether SDL's pointer over the window can be trusted: not since the window last moved, until
+// SDL's position changes (a motion event came).
+struct PointerFollow {
+  SDL_Window* Window = nullptr;
+  SDL_Point WindowAt{0, 0};
+  bool Stale = true;
+  SDL_Point SdlAtMove{0, 0};
+};
+
 int OnXError(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
   return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
@@ -144,6 +153,21 @@ std::optional<TPoint> PointerInWindow(SDL_Window* window) {
   }
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  // Over the window SDL follows the pointer through the motion events the server sends it, so
+  // where it has the pointer its position needs no round trip to the server (one a frame, a
+  // tenth of the loop's time). That position goes stale where the window moves under a pointer
+  // standing still, which sends no motion event: from a move on, the server is asked until
+  // SDL's position has moved off what it said at the move.
+  SDL_Point sdl{0, 0}, at{0, 0};
+  SDL_GetMouseState(&sdl.x, &sdl.y);
+  SDL_GetWindowPosition(window, &at.x, &at.y);
+  static PointerFollow follow;
+  if (follow.Window != window || follow.WindowAt.x != at.x || follow.WindowAt.y != at.y) {
+    follow = {window, at, true, sdl};
+  } else if (follow.Stale && (sdl.x != follow.SdlAtMove.x || sdl.y != follow.SdlAtMove.y)) {
+    follow.Stale = false;
+  }
+  if (SDL_GetMouseFocus() == window && !follow.Stale) return TPoint{sdl.x, sdl.y};
   Window root = 0, child = 0;
   int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
   unsigned int buttons = 0;

@@ -15,7 +15,7 @@ namespace {
 TEST(CopyInBlocks, EveryPixelBecomesOneBlock) {
   constexpr std::uint8_t kUntouched = 0xEE;
   for (const int bytesPerPixel : {2, 3, 4}) {
-    for (const int scale : {1, 2, 3}) {
+    for (const int scale : {1, 2, 3, 4, 5}) {
       constexpr int kWidth = 3, kHeight = 2;
       std::vector<std::uint8_t> source(static_cast<std::size_t>(kWidth * kHeight * bytesPerPixel));
       for (std::size_t i = 0; i < source.size(); ++i)

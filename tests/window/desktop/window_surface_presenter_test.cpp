@@ -63,5 +63,97 @@ TEST(WindowSurfacePresenter, DrawsAtTheCornerOnBlack) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The black around the blocks is written once for a surface and a place of the blocks: again when
+// the blocks move, and on the new surface after a size change.
+TEST(WindowSurfacePresenter, BorderBlackAgainWhenTheBlocksMoveOrTheSurfaceChanges) {
+  const testing::ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  WindowPtr window(SDL_CreateWindow("test", 0, 0, 1300, 800, SDL_WINDOW_HIDDEN));
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  BackSurface scene(kSceneWidth, kSceneHeight, nullptr);
+  scene.Fill(Rgb(0x12, 0x34, 0x56));
+  WindowSurfacePresenter presenter(window.get(), 2);
+  const auto whiten = [&] {
+    SDL_Surface* target = SDL_GetWindowSurface(window.get());
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 255, 255, 255));
+    return target;
+  };
+  struct Step {
+    const char* What;
+    SDL_Point Corner;
+    int Width, Height;
+  };
+  const Step steps[] = {{"first frame", {37, 40}, 1300, 800},
+                        {"blocks moved", {10, 20}, 1300, 800},
+                        {"surface of another size", {10, 20}, 1400, 900}};
+  for (const Step& step : steps) {
+    SDL_SetWindowSize(window.get(), step.Width, step.Height);
+    SDL_Surface* target = whiten();
+    presenter.SetCorner(step.Corner);
+    presenter.Present(scene, true);
+    ASSERT_FALSE(presenter.Lost()) << step.What;
+    EXPECT_EQ(PixelAt(target, step.Corner.x, step.Corner.y), kSceneColour) << step.What;
+    EXPECT_EQ(PixelAt(target, 0, 0), 0u) << step.What;
+    EXPECT_EQ(PixelAt(target, step.Width - 1, step.Height - 1), 0u) << step.What;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Where the window surface has the back surface's layout, the back surface moves into it and each
+// frame drawn there is shown without a copy; when the window's size changes it moves home first,
+// with its pixels, before SDL drops that surface, and the frame shows whole on the new surface.
+TEST(WindowSurfacePresenter, BackSurfaceLivesInAFittingWindowSurface) {
+  const testing::ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  WindowPtr window(SDL_CreateWindow("test", 0, 0, kSceneWidth, kSceneHeight, SDL_WINDOW_HIDDEN));
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  ASSERT_TRUE(CanPresentInto(SDL_GetWindowSurface(window.get())));
+  BackSurface scene(kSceneWidth, kSceneHeight, nullptr);
+  scene.Fill(Rgb(0x12, 0x34, 0x56));
+  {
+    WindowSurfacePresenter presenter(window.get(), 1);
+    presenter.Attach(&scene);
+    presenter.Present(scene, true);
+    ASSERT_TRUE(presenter.Shared());
+    SDL_Surface* target = SDL_GetWindowSurface(window.get());
+    EXPECT_TRUE(scene.LivesIn(target->pixels));
+    // Drawn in the window surface itself: the next present shows it.
+    scene.Row(7)[9] = 0xABCDEF;
+    presenter.Present(scene, true);
+    EXPECT_FALSE(presenter.Lost());
+    EXPECT_EQ(PixelAt(target, 9, 7), 0xABCDEFu);
+    EXPECT_EQ(PixelAt(target, 10, 7), kSceneColour);
+
+    // A scale of 2 no longer fits: the frame is copied as before.
+    presenter.SetScale(2);
+    SDL_SetWindowSize(window.get(), 2 * kSceneWidth, 2 * kSceneHeight);
+    EXPECT_FALSE(presenter.Shared());
+    EXPECT_EQ(scene.Row(7)[9], 0xABCDEFu);
+    presenter.Present(scene, true);
+    target = SDL_GetWindowSurface(window.get());
+    ASSERT_EQ(target->w, 2 * kSceneWidth);
+    EXPECT_FALSE(presenter.Shared());
+    EXPECT_EQ(PixelAt(target, 19, 15), 0xABCDEFu);
+    EXPECT_EQ(PixelAt(target, 2 * kSceneWidth - 1, 2 * kSceneHeight - 1), kSceneColour);
+
+    // Back to the scene's size: shared again after one present, the pixels kept.
+    presenter.SetScale(1);
+    SDL_SetWindowSize(window.get(), kSceneWidth, kSceneHeight);
+    presenter.Present(scene, true);
+    ASSERT_TRUE(presenter.Shared());
+    presenter.Present(scene, false);
+    target = SDL_GetWindowSurface(window.get());
+    EXPECT_EQ(PixelAt(target, 9, 7), 0xABCDEFu);
+
+    // The drawing area stops: the back surface is in its own memory again, whole.
+    presenter.Attach(nullptr);
+    EXPECT_FALSE(presenter.Shared());
+    EXPECT_FALSE(scene.LivesIn(target->pixels));
+    EXPECT_EQ(scene.Row(7)[9], 0xABCDEFu);
+    EXPECT_EQ(scene.Row(kSceneHeight - 1)[kSceneWidth - 1], 0x123456u);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace
 }  // namespace kvondaci
