@@ -17,6 +17,8 @@ import sys
 import zlib
 from pathlib import Path
 
+from png_filter import paeth
+
 SIGNATURE = b"\x89PNG\r\n\x1a\n"
 CHANNELS = 3  # RGB, 8 bits each
 # A picture no store or preview takes (Chromium's install dialog stops at 3840).
@@ -39,13 +41,6 @@ def chunks(data, name):
         yield kind, body
         at += 12 + length
 
-
-def paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
 
 
 def unfilter(kind, line, prior, name):

@@ -193,6 +193,7 @@ function(kvondaci_web_targets)
         COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/cmake/optimise_png.py"
                 "${KVONDACI_ZOPFLIPNG}" "${source}" "${page_dir}/${file}"
         DEPENDS "${source}" "${PROJECT_SOURCE_DIR}/cmake/optimise_png.py"
+                "${PROJECT_SOURCE_DIR}/cmake/png_filter.py"
         VERBATIM)
     else()
       add_custom_command(OUTPUT "${page_dir}/${file}"
@@ -245,7 +246,7 @@ function(kvondaci_web_targets)
               "-DWORK=${PROJECT_BINARY_DIR}/screenshot-${scene}" -DSCALE=2 "-DBACKGROUND=#1d1f21"
               "-DPICTURES=${pictures}" -P "${PROJECT_SOURCE_DIR}/cmake/screenshots.cmake"
       DEPENDS kvondaci-replay "${script}" "${PROJECT_SOURCE_DIR}/cmake/screenshots.cmake"
-              "${PROJECT_SOURCE_DIR}/cmake/store_picture.py"
+              "${PROJECT_SOURCE_DIR}/cmake/store_picture.py" "${PROJECT_SOURCE_DIR}/cmake/png_filter.py"
       COMMENT "Drawing the store screenshots of web/screenshot_${scene}.replay"
       VERBATIM)
     list(APPEND page_copies ${outputs})
