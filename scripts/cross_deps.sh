@@ -121,7 +121,7 @@ cmake_project() {
   local target=() install=(cmake --install "$build")
   if [[ -n $only_target ]]; then target=(--target "$only_target") install=(true); fi
   if ! {
-    CFLAGS="${map_flags[*]}" CXXFLAGS="${map_flags[*]}" \
+    CFLAGS="${map_flags[*]} ${project_cflags:-}" CXXFLAGS="${map_flags[*]}" \
       cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain_path" -DCMAKE_INSTALL_PREFIX="$stage" \
       -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_PREFIX_PATH="$stage" -DBUILD_SHARED_LIBS=OFF \
@@ -169,10 +169,13 @@ EOF
 
 # libjpeg-turbo always builds its command-line tools, and linking each with emcc is slow: only
 # the library is built, and installed by hand.
+# In the browser it reads only what the catalogue's pictures are, Huffman-coded JPEGs: its
+# arithmetic decoder (jdarith.c) is left out of the download.
 build_libjpeg_turbo() {
-  local s=${src[libjpeg-turbo]} build=$work/build-libjpeg-turbo
+  local s=${src[libjpeg-turbo]} build=$work/build-libjpeg-turbo options=()
+  if [[ $toolchain == emscripten ]]; then options+=(-DWITH_ARITH_DEC=OFF); fi
   only_target=jpeg-static cmake_project libjpeg-turbo "$s" \
-    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF "${options[@]}"
   cp "$build/libjpeg.a" "$stage/lib/"
   cp "$s"/{jpeglib.h,jerror.h,jmorecfg.h} "$build/jconfig.h" "$stage/include/"
   cp "$build/pkgscripts/libjpeg.pc" "$stage/lib/pkgconfig/"
@@ -182,6 +185,7 @@ build_libjpeg_turbo() {
 # DirectInput on Windows, the Gamepad API in the browser, with the mapping database) with each
 # platform's default backends; input devices the game does not use are left out.
 build_sdl2() {
+  local lean=""
   local options=(
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL2_DISABLE_UNINSTALL=ON
     -DSDL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF -DSDL_CCACHE=OFF
@@ -210,8 +214,13 @@ build_sdl2() {
     # offscreen, disk) are left out; the page runs on the browser's own.
     options+=(-DSDL_THREADS=OFF -DSDL_CPUINFO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF
       -DSDL_DUMMYAUDIO=OFF -DSDL_DISKAUDIO=OFF)
+    # Nor the surfaces' fast blitters, their RLE or YUV, which SDL's video code reaches (some
+    # 200 KB): the page draws its canvas itself, and the one blit it asks of SDL is the window's
+    # icon into SDL's own copy, in the same format, a plain copy. SDL's switch for small builds
+    # keeps that copy and the one generic blit, so any other conversion still works, slowly.
+    lean=-DSDL_LEAN_AND_MEAN=1
   fi
-  cmake_project SDL2 "${src[libsdl2]}" "${options[@]}"
+  project_cflags=${lean:-} cmake_project SDL2 "${src[libsdl2]}" "${options[@]}"
 }
 
 # SDL2_mixer writes a .pc file only for a shared build; these say what a static link
