@@ -1,14 +1,16 @@
 # The page's first picture, run as a script (cmake -P) at build time: the replay tool plays
-# SCRIPT and the last tick it draws is written as WebP to OUTPUT. The game draws it; the same
-# script, tool and cwebp give the same bytes.
+# SCRIPT and the last tick it draws is written as AVIF to OUTPUT. The game draws it; the same
+# script, tool and avifenc give the same bytes (with one encoder thread, so that no scheduling
+# can change them).
 #
-#   -DREPLAY=tool -DRUNNER=prefix -DSCRIPT=file -DCWEBP=cwebp -DWORK=dir -DOUTPUT=file.webp
+#   -DREPLAY=tool -DRUNNER=prefix -DSCRIPT=file -DAVIFENC=avifenc -DWORK=dir -DOUTPUT=file.avif
 # RUNNER, the command the tool runs under (node for the browser build), has its list separators
 # as "|": a ";" would split it on the way here.
 
-# Quality 70 keeps the street's grain within the page's budget (40 KB); sharp_yuv keeps the
-# walkers' red edges from bleeding into the asphalt.
-set(kWebpOptions -q 70 -m 6 -sharp_yuv -metadata none)
+# Quantisers 33 to 37 of 63 keep the street's grain as WebP did at quality 70 (PSNR 32.1 dB
+# either way) in 22 KB instead of 38; full-resolution colour (4:4:4) keeps the walkers' red
+# edges from bleeding into the asphalt. Speed 0 is aom's slowest and smallest, about 5 s.
+set(kAvifOptions --speed 0 --min 33 --max 37 --yuv 444 --jobs 1 --ignore-exif --ignore-xmp)
 
 string(REPLACE "|" ";" runner "${RUNNER}")
 file(REMOVE_RECURSE "${WORK}")
@@ -24,9 +26,9 @@ if(NOT ticks)
 endif()
 list(SORT ticks)
 list(GET ticks -1 last)
-execute_process(COMMAND "${CWEBP}" -quiet ${kWebpOptions} "${last}" -o "${OUTPUT}.part"
-  RESULT_VARIABLE encoded)
+execute_process(COMMAND "${AVIFENC}" ${kAvifOptions} "${last}" "${OUTPUT}.part.avif"
+  OUTPUT_QUIET RESULT_VARIABLE encoded)
 if(NOT encoded EQUAL 0)
-  message(FATAL_ERROR "${CWEBP} ${last}: exit ${encoded}")
+  message(FATAL_ERROR "${AVIFENC} ${last}: exit ${encoded}")
 endif()
-file(RENAME "${OUTPUT}.part" "${OUTPUT}")
+file(RENAME "${OUTPUT}.part.avif" "${OUTPUT}")

@@ -56,14 +56,17 @@ file(GLOB KVONDACI_PAGE_MODULES RELATIVE "${PROJECT_SOURCE_DIR}/web" CONFIGURE_D
   "${PROJECT_SOURCE_DIR}/web/*.js")
 list(REMOVE_ITEM KVONDACI_PAGE_MODULES sw.js)
 set(KVONDACI_PAGE_SOURCES index.html page.css manifest.webmanifest ${KVONDACI_PAGE_MODULES})
-set(KVONDACI_PAGE_ICONS kvondaci-192.png kvondaci-512.png kvondaci-maskable-512.png)
+# The page's icons, made from assets/icon/NAME.png: the 192 px one stays PNG (the tab's icon and
+# the home screen's on phones that take only PNG); the two the install alone uses are lossless
+# WebP, 40 % smaller.
+set(KVONDACI_PAGE_ICONS kvondaci-192.png kvondaci-512.webp kvondaci-maskable-512.webp)
 # The address the folder will be published at (scripts/web.sh --site-url): the link preview's
 # addresses are absolute, as link scrapers want. Empty, they are left out and the folder works
 # at any path.
 set(KVONDACI_SITE_URL "" CACHE STRING
     "The address the page is published at: the link preview's and the AppStream metadata's")
 # The box's picture before the program runs.
-set(KVONDACI_FIRST_FRAME first-frame.webp)
+set(KVONDACI_FIRST_FRAME first-frame.avif)
 
 # Every target of `dir` and the directories below it.
 function(kvondaci_targets_below dir out)
@@ -165,10 +168,12 @@ function(kvondaci_web_targets)
   kvondaci_check_site_url(KVONDACI_SITE_URL "${KVONDACI_SITE_URL}")
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   find_program(KVONDACI_ZOPFLIPNG zopflipng REQUIRED)
+  find_program(KVONDACI_CWEBP cwebp REQUIRED)
+  find_program(KVONDACI_DWEBP dwebp REQUIRED)
   set(page_copies)
   foreach(file IN LISTS KVONDACI_PAGE_SOURCES KVONDACI_PAGE_ICONS)
     if(file IN_LIST KVONDACI_PAGE_ICONS)
-      set(source "${PROJECT_SOURCE_DIR}/assets/icon/${file}")
+      string(REGEX REPLACE "\\.[a-z]+$" ".png" source "${PROJECT_SOURCE_DIR}/assets/icon/${file}")
     else()
       set(source "${PROJECT_SOURCE_DIR}/web/${file}")
     endif()
@@ -185,6 +190,14 @@ function(kvondaci_web_targets)
       add_custom_command(OUTPUT "${page_dir}/${file}"
         COMMAND ${kvondaci_minify} "${source}" --module --compress --mangle -o "${page_dir}/${file}"
         DEPENDS "${source}"
+        VERBATIM)
+    elseif(file IN_LIST KVONDACI_PAGE_ICONS AND file MATCHES "\\.webp$")
+      # Decoded again by dwebp and compared pixel for pixel with the PNG before it is kept.
+      add_custom_command(OUTPUT "${page_dir}/${file}"
+        COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/cmake/icon_webp.py"
+                "${KVONDACI_CWEBP}" "${KVONDACI_DWEBP}" "${source}" "${page_dir}/${file}"
+        DEPENDS "${source}" "${PROJECT_SOURCE_DIR}/cmake/icon_webp.py"
+                "${PROJECT_SOURCE_DIR}/cmake/optimise_png.py" "${PROJECT_SOURCE_DIR}/cmake/png_filter.py"
         VERBATIM)
     elseif(file IN_LIST KVONDACI_PAGE_ICONS)
       # The icons the worker fetches, recompressed by zopflipng (about 17 % smaller); the script
@@ -205,12 +218,12 @@ function(kvondaci_web_targets)
 
   # The first picture: the game's own frame, drawn by the replay tool (under node, like every
   # program of this build run at build time) from a script kept beside the page.
-  find_program(KVONDACI_CWEBP cwebp REQUIRED)
+  find_program(KVONDACI_AVIFENC avifenc REQUIRED)
   set(first_frame_script "${PROJECT_SOURCE_DIR}/web/first_frame.replay")
   string(REPLACE ";" "|" replay_runner "${CMAKE_CROSSCOMPILING_EMULATOR}")
   add_custom_command(OUTPUT "${page_dir}/${KVONDACI_FIRST_FRAME}"
     COMMAND ${CMAKE_COMMAND} "-DREPLAY=$<TARGET_FILE:kvondaci-replay>" "-DRUNNER=${replay_runner}"
-            "-DSCRIPT=${first_frame_script}" "-DCWEBP=${KVONDACI_CWEBP}"
+            "-DSCRIPT=${first_frame_script}" "-DAVIFENC=${KVONDACI_AVIFENC}"
             "-DWORK=${PROJECT_BINARY_DIR}/first-frame" "-DOUTPUT=${page_dir}/${KVONDACI_FIRST_FRAME}"
             -P "${PROJECT_SOURCE_DIR}/cmake/first_frame.cmake"
     DEPENDS kvondaci-replay "${first_frame_script}" "${PROJECT_SOURCE_DIR}/cmake/first_frame.cmake"

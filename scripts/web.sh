@@ -46,10 +46,10 @@ say() { echo "web: $*" >&2; }
 # does not.
 source "$repo/scripts/apt.sh"
 # Firefox and WebKit (MiniBrowser through WebKitWebDriver, under Xvfb) beside Chromium; g++ and
-# libfreetype-dev for the build machine's glyph tool (assets/glyphs.cpp); zopfli's zopflipng for
-# the page's icons.
+# libfreetype-dev for the build machine's glyph tool (assets/glyphs.cpp); zopfli's zopflipng and
+# webp's cwebp for the page's icons, libavif-bin's avifenc for its first picture.
 packages=(emscripten nodejs chromium firefox-esr webkit2gtk-driver xvfb cmake ninja-build
-          pkg-config python3 gzip brotli webp terser g++ libfreetype-dev zopfli)
+          pkg-config python3 gzip brotli webp libavif-bin terser g++ libfreetype-dev zopfli)
 command -v npm >/dev/null || packages+=(npm)
 apt_install "${packages[@]}"
 

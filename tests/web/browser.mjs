@@ -92,8 +92,8 @@ export function within(ms, what, promise) {
 }
 
 const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
-                 ".wasm": "application/wasm", ".png": "image/png",
-                 ".webmanifest": "application/manifest+json" };
+                 ".wasm": "application/wasm", ".png": "image/png", ".webp": "image/webp",
+                 ".avif": "image/avif", ".webmanifest": "application/manifest+json" };
 
 // Serves the first of `dirs` that holds a path, under `prefix` ("/games/kvondaci/"); `extra`
 // maps further paths to bodies (a page that frames the game, say). The folders can be swapped

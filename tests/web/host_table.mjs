@@ -29,7 +29,7 @@ const kReadyMs = 30000;
 const kPlayMs = 15000;
 const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
                  ".wasm": "application/wasm", ".png": "image/png", ".webp": "image/webp",
-                 ".webmanifest": "application/manifest+json" };
+                 ".avif": "image/avif", ".webmanifest": "application/manifest+json" };
 // The headers web/hosts/_headers gives every file ("/*"), by their lower-case names.
 export function publishedHeaders(text = readFileSync(join(kHostsDir, "_headers"), "utf8")) {
   const headers = {};

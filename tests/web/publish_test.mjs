@@ -32,8 +32,8 @@ const kLookMs = 10000;
 assert.ok(kZip, "set KVONDACI_WEB_ZIP");
 const kReplay = process.env.KVONDACI_NODE_REPLAY;
 assert.ok(kReplay, "set KVONDACI_NODE_REPLAY");
-const kFirstFrame = "first-frame.webp";
-const kFirstFrameBudget = 40 * 1024;
+const kFirstFrame = "first-frame.avif";
+const kFirstFrameBudget = 24 * 1024;
 // The pictures no start loads, with their sizes: the store screenshots and the link preview.
 const kStorePictures = { "screenshot-playing.png": [1226, 720], "screenshot-over.png": [1226, 720],
                          "screenshot-phone.png": [1560, 720], "link-preview.png": [1200, 630] };
@@ -195,8 +195,8 @@ describe("the folder and the zip", () => {
     const files = pageFiles(kWebDir);
     assert.ok(!files.some((f) => /faulty|test/.test(f)), `a test's file is published: ${files}`);
     for (const needed of ["index.html", "page.js", "page.css", "kvondaci.js", "kvondaci.wasm", "sw.js",
-                          "manifest.webmanifest", "kvondaci-192.png", "kvondaci-512.png",
-                          "kvondaci-maskable-512.png", kFirstFrame, ...Object.keys(kStorePictures)]) {
+                          "manifest.webmanifest", "kvondaci-192.png", "kvondaci-512.webp",
+                          "kvondaci-maskable-512.webp", kFirstFrame, ...Object.keys(kStorePictures)]) {
       assert.ok(files.includes(needed), `${needed} is missing`);
     }
     const html = readFileSync(join(kWebDir, "index.html"), "utf8");
@@ -286,17 +286,19 @@ describe("the folder and the zip", () => {
 });
 
 describe("the first picture and the link preview", () => {
-  test("the replay tool's frame of web/first_frame.replay as WebP, 613 × 360, within its budget, " +
+  test("the replay tool's frame of web/first_frame.replay as AVIF, 613 × 360, within its budget, " +
        "the same bytes when made again", () => {
     const picture = readFileSync(join(kWebDir, kFirstFrame));
     assert.ok(picture.length <= kFirstFrameBudget, `${picture.length} bytes`);
-    // RIFF....WEBPVP8 , and the lossy frame's size (14 bits each) after its start code.
-    assert.equal(picture.toString("latin1", 0, 4), "RIFF");
-    assert.equal(picture.toString("latin1", 8, 16), "WEBPVP8 ");
-    assert.deepEqual([picture.readUInt16LE(26) & 0x3fff, picture.readUInt16LE(28) & 0x3fff], [613, 360]);
-    const again = join(scratch, "first-frame-again.webp");
+    // The file type box's brand, and the picture's size from its spatial extent box ("ispe",
+    // then a version and flags word, then width and height).
+    assert.equal(picture.toString("latin1", 4, 12), "ftypavif");
+    const extent = picture.indexOf("ispe", 0, "latin1");
+    assert.ok(extent > 0, "no ispe box");
+    assert.deepEqual([picture.readUInt32BE(extent + 8), picture.readUInt32BE(extent + 12)], [613, 360]);
+    const again = join(scratch, "first-frame-again.avif");
     execFileSync("cmake", [`-DREPLAY=${kReplay}`, "-DRUNNER=node|--no-experimental-fetch",
-                           `-DSCRIPT=${join(kRepo, "web/first_frame.replay")}`, "-DCWEBP=cwebp",
+                           `-DSCRIPT=${join(kRepo, "web/first_frame.replay")}`, "-DAVIFENC=avifenc",
                            `-DWORK=${join(scratch, "first-frame")}`, `-DOUTPUT=${again}`,
                            "-P", join(kRepo, "cmake/first_frame.cmake")]);
     assert.ok(readFileSync(again).equals(picture), "made again, the picture differs");

@@ -14,7 +14,7 @@ if (!dir || !port) {
 }
 const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
                  ".wasm": "application/wasm", ".png": "image/png", ".webp": "image/webp",
-                 ".webmanifest": "application/manifest+json" };
+                 ".avif": "image/avif", ".webmanifest": "application/manifest+json" };
 const kEncodings = [["br", ".br"], ["gzip", ".gz"]];
 const isFile = (path) => existsSync(path) && statSync(path).isFile();
 
