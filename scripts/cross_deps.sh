@@ -169,12 +169,32 @@ EOF
 
 # libjpeg-turbo always builds its command-line tools, and linking each with emcc is slow: only
 # the library is built, and installed by hand.
-# In the browser it reads only what the catalogue's pictures are, Huffman-coded JPEGs: its
-# arithmetic decoder (jdarith.c) is left out of the download.
+# In the browser it decodes only what the catalogue's pictures are, baseline Huffman-coded
+# JPEGs of one scan at their own size, with the library's default settings: what else it can do
+# is left out of the download, by its CMake option (the arithmetic decoder) and by the switches
+# jmorecfg.h keeps for that (progressive and multi-scan files, scaled and other IDCTs, merged
+# upsampling, colour quantisation, saved markers), undefined in a copy of the source. A picture
+# that needed any of it fails with libjpeg's "Requested features are incompatible" or "...was
+# omitted at compile time".
+jpeg_left_out=(DCT_IFAST_SUPPORTED DCT_FLOAT_SUPPORTED D_MULTISCAN_FILES_SUPPORTED
+  D_PROGRESSIVE_SUPPORTED SAVE_MARKERS_SUPPORTED BLOCK_SMOOTHING_SUPPORTED IDCT_SCALING_SUPPORTED
+  UPSAMPLE_MERGING_SUPPORTED QUANT_1PASS_SUPPORTED QUANT_2PASS_SUPPORTED)
 build_libjpeg_turbo() {
-  local s=${src[libjpeg-turbo]} build=$work/build-libjpeg-turbo options=()
-  if [[ $toolchain == emscripten ]]; then options+=(-DWITH_ARITH_DEC=OFF); fi
-  only_target=jpeg-static cmake_project libjpeg-turbo "$s" \
+  local s=${src[libjpeg-turbo]} build=$work/build-libjpeg-turbo options=() name jpeg_cflags=""
+  if [[ $toolchain == emscripten ]]; then
+    # Nor the JPEGMEM variable, which it reads with sscanf: the page has no environment. (This
+    # release's jinclude.h uses errno without its header when NO_GETENV is set.)
+    options+=(-DWITH_ARITH_DEC=OFF)
+    jpeg_cflags="-DNO_GETENV -include errno.h"
+    cp -a "$s" "$work/libjpeg-turbo-src"
+    s=$work/libjpeg-turbo-src
+    {
+      echo
+      echo "/* Left out of the browser's build (kvondaci's scripts/cross_deps.sh). */"
+      for name in "${jpeg_left_out[@]}"; do echo "#undef $name"; done
+    } >>"$s/jmorecfg.h"
+  fi
+  project_cflags=${jpeg_cflags:-} only_target=jpeg-static cmake_project libjpeg-turbo "$s" \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF "${options[@]}"
   cp "$build/libjpeg.a" "$stage/lib/"
   cp "$s"/{jpeglib.h,jerror.h,jmorecfg.h} "$build/jconfig.h" "$stage/include/"
@@ -203,6 +223,9 @@ build_sdl2() {
     # emscripten 3.1.6) once the two link-only ones are answered: libc has iconv, and
     # --no-undefined matters only for a shared SDL.
     options+=(-DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY -DHAVE_LIBICONV= -DHAVE_NO_UNDEFINED=)
+    # SDL's own scanning of numbers, as where libc lacks it: libc's brings its long-double
+    # number parser (11 KB of code) for SDL's few reads of hints and mapping strings.
+    options+=(-DHAVE_SSCANF= -DHAVE_VSSCANF= -DHAVE_STRTOD= -DHAVE_ATOF=)
     # The page draws into its canvas itself (window/web/presenter_web.cpp): no renderer, no
     # OpenGL. SDL's own iconv serves the UTF-8 it converts; libc's brings 150 KB of CJK tables
     # along. Nor power, locale, "misc" (open URL), shared objects or the file-system paths.
