@@ -5,6 +5,7 @@
 #   -DSOURCE=web/index.html -DOUTPUT=file -DSITE_URL=https://... -DPICTURE=link-preview.png
 
 include("${CMAKE_CURRENT_LIST_DIR}/site_url.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/without_comments.cmake")
 
 set(kMark "<!-- @LINK-PREVIEW-ADDRESSES@ -->\n")
 # The picture's own size: the card link scrapers show (cmake/web.cmake draws it), and what it
@@ -33,5 +34,8 @@ if(SITE_URL)
     "<meta name=\"twitter:image:alt\" content=\"${kPictureAlt}\">\n")
 endif()
 string(REPLACE "${kMark}" "${addresses}" page "${page}")
+# The comments are the source's, for its readers: the page goes without them (a quarter of its
+# bytes, and a first visit loads it twice: by the folder's address and by name for the worker).
+kvondaci_without_comments(page "${page}" "<!--" "-->")
 file(WRITE "${OUTPUT}.part" "${page}")
 file(RENAME "${OUTPUT}.part" "${OUTPUT}")

@@ -185,6 +185,14 @@ function(kvondaci_web_targets)
                 -P "${PROJECT_SOURCE_DIR}/cmake/page_index.cmake"
         DEPENDS "${source}" "${PROJECT_SOURCE_DIR}/cmake/page_index.cmake"
                 "${PROJECT_SOURCE_DIR}/cmake/site_url.cmake"
+                "${PROJECT_SOURCE_DIR}/cmake/without_comments.cmake"
+        VERBATIM)
+    elseif(file STREQUAL "page.css")
+      add_custom_command(OUTPUT "${page_dir}/${file}"
+        COMMAND ${CMAKE_COMMAND} "-DSOURCE=${source}" "-DOUTPUT=${page_dir}/${file}"
+                -P "${PROJECT_SOURCE_DIR}/cmake/page_css.cmake"
+        DEPENDS "${source}" "${PROJECT_SOURCE_DIR}/cmake/page_css.cmake"
+                "${PROJECT_SOURCE_DIR}/cmake/without_comments.cmake"
         VERBATIM)
     elseif(file MATCHES "\\.js$")
       add_custom_command(OUTPUT "${page_dir}/${file}"

@@ -264,12 +264,14 @@ Cflags: -I\${includedir}/SDL2
 EOF
 }
 
-# The game plays WAV only: every other codec is off.
+# The game hands the mixer its sounds as samples in the device's format (media/mixer_device.cpp:
+# its own WAVE reader, SDL's audio stream, Mix_QuickLoad_RAW), so the mixer decodes nothing:
+# every codec is off, WAV's too.
 build_sdl2_mixer() {
   cmake_project SDL2_mixer "${src[libsdl2-mixer]}" \
     -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
     -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=OFF
   write_pc SDL2_mixer "Sound mixing for SDL2" "${version[libsdl2-mixer]%%+*}" sdl2 -lSDL2_mixer
 }
 

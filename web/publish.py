@@ -66,6 +66,9 @@ def write_worker(template, web_dir):
               if not any(fnmatch.fnmatchcase(n, pattern) for pattern in UNCACHED)}
     files = json.dumps(cached, indent=2, sort_keys=True)
     text = text.replace(BUILD_MARK, json.dumps(build)).replace(FILES_MARK, files)
+    # The template's comment lines are for its readers; a first visit downloads the worker.
+    text = "".join(line for line in text.splitlines(keepends=True)
+                   if not line.lstrip().startswith("//"))
     (web_dir / WORKER).write_text(text, encoding="utf-8")
     for suffix, command in COMPRESSORS.items():
         try:
