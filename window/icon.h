@@ -1,13 +1,15 @@
 // The program's icon on its window.
 #pragma once
 
-#include "media/icon_decoder.h"
-
 #include <SDL.h>
+#include <cstdint>
+#include <span>
 
 namespace kvondaci {
 
-// Sets the decoded icon on the window; SDL keeps its own copy.
-void SetWindowIcon(SDL_Window* window, const IconImage& icon);
+// Sets the built-in icon file `ico` on the window; SDL keeps its own copy. Throws
+// std::runtime_error when the file cannot be decoded (the window then keeps the system's icon).
+// The page's window shows none (its icons are the manifest's): there it does nothing.
+void SetWindowIcon(SDL_Window* window, std::span<const std::uint8_t> ico);
 
 }  // namespace kvondaci

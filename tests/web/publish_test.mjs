@@ -39,9 +39,9 @@ const kStorePictures = { "screenshot-playing.png": [1226, 720], "screenshot-over
                          "screenshot-phone.png": [1560, 720], "link-preview.png": [1200, 630] };
 const kPreview = "link-preview.png";
 // A first visit, the page and its worker together, served with brotli: its bytes at most this,
-// just above what the page takes (docs/PERFORMANCE.md), so that the page grows only where this
-// line is changed too. The goal is 450,000.
-const kFirstVisitBudget = 540000;
+// the goal, a little above what the page takes (docs/PERFORMANCE.md): what the page gains must
+// be paid for where it is, or this line changed with a reason.
+const kFirstVisitBudget = 450000;
 // Some game portals take no file over this, as they serve it.
 const kFileLimit = 512 * 1024;
 
