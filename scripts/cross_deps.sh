@@ -174,8 +174,8 @@ EOF
 # is left out of the download, by its CMake option (the arithmetic decoder) and by the switches
 # jmorecfg.h keeps for that (progressive and multi-scan files, scaled and other IDCTs, merged
 # upsampling, colour quantisation, saved markers), undefined in a copy of the source. A picture
-# that needed any of it fails with libjpeg's "Requested features are incompatible" or "...was
-# omitted at compile time".
+# that needed any of it fails with one of libjpeg's own errors, which the game reports as it does
+# for any picture it cannot decode.
 jpeg_left_out=(DCT_IFAST_SUPPORTED DCT_FLOAT_SUPPORTED D_MULTISCAN_FILES_SUPPORTED
   D_PROGRESSIVE_SUPPORTED SAVE_MARKERS_SUPPORTED BLOCK_SMOOTHING_SUPPORTED IDCT_SCALING_SUPPORTED
   UPSAMPLE_MERGING_SUPPORTED QUANT_1PASS_SUPPORTED QUANT_2PASS_SUPPORTED)
@@ -238,9 +238,8 @@ build_sdl2() {
     options+=(-DSDL_THREADS=OFF -DSDL_CPUINFO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF
       -DSDL_DUMMYAUDIO=OFF -DSDL_DISKAUDIO=OFF)
     # Nor the surfaces' fast blitters, their RLE or YUV, which SDL's video code reaches (some
-    # 200 KB): the page draws its canvas itself, and the one blit it asks of SDL is the window's
-    # icon into SDL's own copy, in the same format, a plain copy. SDL's switch for small builds
-    # keeps that copy and the one generic blit, so any other conversion still works, slowly.
+    # 200 KB): the page draws its canvas itself and blits no surface. SDL's switch for small
+    # builds keeps the plain copy and one generic blit, so a conversion still works, slowly.
     lean=-DSDL_LEAN_AND_MEAN=1
   fi
   project_cflags=${lean:-} cmake_project SDL2 "${src[libsdl2]}" "${options[@]}"

@@ -34,6 +34,12 @@ const running = (n) => window.kvondaci.instance !== null && window.kvondaci.fram
 const readState = () => window.kvondaci.state();
 const errorsShown = () => Array.from(document.querySelectorAll("#errors .error"), (e) => e.textContent);
 const overlayShown = () => document.getElementById("overlay")?.hidden === false;
+// The first picture's decoded width, 0 while (or if) the engine cannot decode it.
+const firstPictureWidth = () => (async () => {
+  const picture = document.getElementById("first-picture");
+  await picture.decode().catch(() => {});
+  return picture.naturalWidth;
+})();
 // A hash of what the canvas shows; given an earlier one, whether the game plays since: the
 // overlay gone and the picture another.
 const canvasLook = (earlier) => {
@@ -209,8 +215,10 @@ export function engineChecks(engineName) {
     // One after another (a suite's tests would take its parent's concurrency): they share the
     // engine's windows.
     describe("start, pointer, shots, sound, offline", { concurrency: 1 }, () => {
-      test("the click on the overlay starts the game, and is not a shot", async (t) => {
+      test("the first picture shows, and the click on the overlay starts the game and is not a shot",
+           async (t) => {
         const { tab } = await open(t);
+        assert.equal(await tab.evaluate(firstPictureWidth), kSceneWidth, "the first picture is not decoded");
         const overlay = await tab.evaluate(overlayCentre);
         assert.equal(overlay.text, kStrings[overlay.language]?.start, `in ${overlay.language}`);
         assert.equal(overlay.hidden, false);
