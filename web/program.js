@@ -3,17 +3,29 @@
 import { firstPicture } from "./stage.js";
 
 // Asked for once the first picture is on the screen, so that the picture has the line to
-// itself; the code comes about as soon either way, as the bytes to fetch are the same.
+// itself; the code comes about as soon either way, as the bytes to fetch are the same. Where the
+// browser reports its largest paint, the picture's report is the sign: the frame after its load
+// can reach the screen after the code's request has gone out. A press goes first (the browser
+// reports no paint after one): the player is waiting for the game.
 const kPictureWaitMs = 1000;
+const kPaintReport = "largest-contentful-paint";
 function pictureShown() {
   return new Promise((resolve) => {
-    const painted = () => requestAnimationFrame(() => setTimeout(resolve));
     if (document.hidden) resolve();
-    else if (firstPicture.complete) painted();
-    else {
-      firstPicture.addEventListener("load", painted, { once: true });
-      firstPicture.addEventListener("error", resolve, { once: true });
+    else if (PerformanceObserver.supportedEntryTypes?.includes(kPaintReport)) {
+      const observer = new PerformanceObserver((list) => {
+        if (list.getEntries().some((entry) => entry.element === firstPicture)) resolve();
+      });
+      observer.observe({ type: kPaintReport, buffered: true });
+      for (const type of ["pointerdown", "keydown"]) {
+        addEventListener(type, resolve, { once: true, capture: true });
+      }
+    } else {
+      const painted = () => requestAnimationFrame(() => setTimeout(resolve));
+      if (firstPicture.complete) painted();
+      else firstPicture.addEventListener("load", painted, { once: true });
     }
+    firstPicture.addEventListener("error", resolve, { once: true });
     // A page in the background paints no frame.
     setTimeout(resolve, kPictureWaitMs);
   });

@@ -195,3 +195,37 @@ describe("at the click", () => {
     });
   }
 });
+
+// In the page: when the browser reported the first picture's paint (its largest-contentful-paint
+// entry) and when the program's files were asked for, on the page's clock.
+const paintAndCode = () => new Promise((resolve) => {
+  new PerformanceObserver((list) => {
+    const paint = list.getEntries().find((e) => e.element?.id === "first-picture");
+    if (!paint) return;
+    const code = performance.getEntriesByType("resource").filter((r) => /kvondaci\.(js|wasm)$/.test(r.name));
+    resolve({ paint: paint.startTime, code: code.map((r) => [r.name.split("/").pop(), r.startTime]) });
+  }).observe({ type: "largest-contentful-paint", buffered: true });
+});
+
+describe("the order of the first downloads", () => {
+  // A request already out when the picture reaches the screen counts, for a page-load audit, as
+  // one the picture waited for: the program's 360 KB would make the picture late.
+  test("the program's code is asked for only once the picture's paint is reported", async () => {
+    for (let visit = 0; visit < 5; ++visit) {
+      const context = await browser.newContext({ viewport: { width: 1000, height: 600 } });
+      try {
+        const page = watchProblems(await context.newPage());
+        await page.goto(site.url, { waitUntil: "commit" });
+        await page.waitForFunction(() => performance.getEntriesByType("resource")
+          .filter((r) => /kvondaci\.(js|wasm)$/.test(r.name)).length === 2);
+        const { paint, code } = await page.evaluate(paintAndCode);
+        for (const [name, start] of code) {
+          assert.ok(start > paint, `visit ${visit}: ${name} asked for at ${start} ms, the picture painted at ${paint} ms`);
+        }
+        assert.deepEqual(page.problems, []);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+});
