@@ -24,7 +24,7 @@ esac
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${KVONDACI_WINDOWS_BUILD:-$repo/build-windows}
-jobs=$(nproc)
+jobs=${KVONDACI_JOBS:-$(nproc)}
 say() { echo "windows: $*" >&2; }
 started=$SECONDS
 

@@ -1,8 +1,8 @@
 // What the page costs, measured in one run against the least any page showing the scene must
 // spend (tests/web/blit.html): the main thread while playing, from navigation to the first
 // picture under the start overlay, from the gesture to the first frame, and the download of one
-// start. Printed as figures; only the load's ratio is asserted, loosely. Run by
-// scripts/web.sh --test.
+// start. Printed as figures, never asserted: a shared machine's load moves them more than any
+// bound would mean. Run by scripts/web.sh --test.
 //
 //   KVONDACI_WEB_DIR         build-web/web (measured through the test page, build-web/test-web,
 //                            which runs the same page and program with the tests' probe)
@@ -18,7 +18,6 @@ const kWebDir = process.env.KVONDACI_WEB_DIR;
 const kSeconds = Number(process.env.KVONDACI_COST_SECONDS || 5);
 const kRounds = 2;
 const kWarmUpMs = 1000;
-const kMaxLoadRatio = 2;
 // A 1280 × 800 window at a device pixel ratio of 1: both pages at whole scale 2.
 const kViewport = { width: 1280, height: 800 };
 assert.ok(kWebDir, "set KVONDACI_WEB_DIR");
@@ -108,7 +107,7 @@ test("the page's main thread against the blit page's, start-up times", async () 
   figures.gestureToFirstFrameMs = game.map((g) => round(g.afterGesture, 1));
   console.log(`main thread: game ${(100 * gameTask).toFixed(2)} %, blit ${(100 * blitTask).toFixed(2)} %,` +
               ` ratio ${figures.loadRatio}`);
-  assert.ok(figures.loadRatio <= kMaxLoadRatio, `the game costs ${figures.loadRatio}× the blit page`);
+  assert.ok(gameTask > 0 && blitTask > 0, "a page's main thread measured nothing");
 });
 
 test("the download of one start", () => {
