@@ -1,8 +1,7 @@
 // The window's icon, handed to SDL from the decoded built-in icon.
-#include "window/icon.h"
-
 #include "media/icon_decoder.h"
 #include "media/sdl_handles.h"
+#include "window/icon.h"
 
 namespace kvondaci {
 
