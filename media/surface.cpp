@@ -219,6 +219,12 @@ void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pix
   const int count = c.X1 - c.X0;
   const auto bytes = static_cast<std::size_t>(count) * sizeof(Pixel);
   const Pixel* s = src.Row(static_cast<int>(c.SkipY)) + c.SkipX;
+  // Whole rows packed on both sides (the background): one copy of the block, which the C
+  // library streams past the cache as it would not a row at a time.
+  if (copiesAll && count == dest.Width() && src.Stride == count) {
+    std::memcpy(dest.Row(c.Y0), s, bytes * rows);
+    return;
+  }
   for (std::size_t k = 0; k < rows; ++k, s += src.Stride) {
     Pixel* d = dest.Row(c.Y0 + static_cast<int>(k)) + c.X0;
     if (copiesAll || (rowsKnown && drawnKeyRows[k] == 0)) {

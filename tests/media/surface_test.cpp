@@ -131,6 +131,45 @@ TEST(DrawPlain, OverAFillGivesThePixelsOfTheFillWrittenFirst) {
   }
 }
 
+// A source as wide as the surface is copied as one block where its rows lie packed and hold no
+// key pixel: every pixel lands where a copy pixel by pixel would put it, rows clipped at the top
+// and bottom, and a source of the same width cut from a wider picture or holding the key
+// is copied row by row all the same.
+TEST(DrawPlain, SourcesAsWideAsTheSurfaceLandRowForRow) {
+  constexpr int kW = 5, kH = 4;
+  constexpr Pixel kUnder = 0x010203;
+  struct Case {
+    const char* Name;
+    int Y, H;
+    int Stride;  // of the picture the source is cut from
+    bool KeyPixel;
+  };
+  const Case cases[] = {
+      {"covers", 0, 4, kW, false},
+      {"from the second row", 1, 2, kW, false},
+      {"clipped at the top", -2, 4, kW, false},
+      {"clipped at the bottom", 2, 5, kW, false},
+      {"cut from a wider picture", 1, 3, kW + 2, false},
+      {"a row with the key", 0, 4, kW, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Picture wide = Numbered(c.Stride, c.H);
+    if (c.KeyPixel) wide.At(2, 1) = kKey;
+    const PixelView source{wide.Pixels.data(), kW, c.H, c.Stride};
+    BackSurface s(kW, kH, nullptr);
+    FillSurface(s, kUnder);
+    DrawPlain(s, 0, c.Y, source, kKey, FindKeyRows(source, kKey));
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const int sy = y - c.Y;
+        const bool drawn = sy >= 0 && sy < c.H && wide.At(x, sy) != kKey;
+        EXPECT_EQ(s.Row(y)[x], drawn ? wide.At(x, sy) : kUnder) << "at " << x << ", " << y;
+      }
+    }
+  }
+}
+
 TEST(DrawPlain, FindsTheRowsThatHoldTheKey) {
   Picture p = Numbered(4, 3);
   p.At(3, 1) = kKey;
