@@ -92,7 +92,7 @@ void SurfaceCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (filled && pen == brush && x1 >= 0 && y1 >= 0 && x2 <= surface_.Width() &&
       y2 <= surface_.Height() && x1 < x2 && y1 < y2) {
     const std::ptrdiff_t stride = surface_.Width();
-    Pixel* line = surface_.Row(y1) + x1;
+    Pixel* line = surface_.Block(x1, y1, x2, y2) + x1;
     for (const Span& here : EllipseRows(x2 - x1, y2 - y1)) {
       for (int c = here.Left; c < here.Right; ++c)
         line[c] = pen;
@@ -121,7 +121,8 @@ void SurfaceCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (filled && pen == brush) {
     // Outline and inside alike, clipped: one run a row, the rows stepped by pointer.
     const std::ptrdiff_t stride = surface_.Width();
-    Pixel* line = surface_.Row(y1 + firstRow) + x1;
+    Pixel* line =
+        surface_.Block(x1 + firstColumn, y1 + firstRow, x1 + lastColumn, y1 + lastRow) + x1;
     for (int row = firstRow; row < lastRow; ++row, line += stride) {
       const Span& here = rows[static_cast<std::size_t>(row)];
       const int from = std::clamp(here.Left, firstColumn, lastColumn);
@@ -141,7 +142,7 @@ void SurfaceCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     const int innerTo = std::min({here.Right - 1, above.Right, below.Right});
     const int leftPenTo = std::min(here.Right, innerFrom);
     const int rightPenFrom = std::max(leftPenTo, std::max(here.Left, innerTo));
-    Pixel* line = surface_.Row(y1 + row);
+    Pixel* line = surface_.Block(x1 + firstColumn, y1 + row, x1 + lastColumn, y1 + row + 1);
     auto paint = [&](int from, int to, Pixel colour) {
       from = std::clamp(from, firstColumn, lastColumn);
       to = std::clamp(to, firstColumn, lastColumn);

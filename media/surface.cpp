@@ -120,20 +120,19 @@ void ScaledDraw(BackSurface& dest, const TRect& r, PixelView src, Pixel key, Op 
   const int count = c.X1 - c.X0;
   const std::int64_t u0 = c.SkipX * stepX;
   std::int64_t v = c.SkipY * stepY;
+  Pixel* d = dest.Block(c.X0, c.Y0, c.X1, c.Y1) + c.X0;
   if (stepX == (std::int64_t{1} << kFixedShift)) {
     const auto sx = static_cast<std::ptrdiff_t>(c.SkipX);
-    for (int y = c.Y0; y < c.Y1; ++y, v += stepY) {
-      UnscaledRow<kKeyed>(dest.Row(y) + c.X0, count,
-                          src.Row(static_cast<int>(v >> kFixedShift)) + sx, key, op);
+    for (int y = c.Y0; y < c.Y1; ++y, v += stepY, d += dest.Width()) {
+      UnscaledRow<kKeyed>(d, count, src.Row(static_cast<int>(v >> kFixedShift)) + sx, key, op);
     }
     return;
   }
   // Each row gathers its source columns into a small buffer first, so that the blend runs over
   // two plain arrays and vectorises like the unscaled draw.
   std::array<Pixel, kGatherChunk> gathered;
-  for (int y = c.Y0; y < c.Y1; ++y, v += stepY) {
+  for (int y = c.Y0; y < c.Y1; ++y, v += stepY, d += dest.Width()) {
     const Pixel* s = src.Row(static_cast<int>(v >> kFixedShift));
-    Pixel* d = dest.Row(y) + c.X0;
     std::int64_t u = u0;
     for (int done = 0; done < count; done += kGatherChunk) {
       const int n = std::min(kGatherChunk, count - done);
@@ -163,7 +162,8 @@ bool NothingToBlend(const TRect& destRect, PixelView src, int alpha) {
 BackSurface::BackSurface(int width, int height, TextRenderer* text)
     : width_(width), height_(height),
       own_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-      pixels_(own_.data()), text_(text) {}
+      pixels_(own_.data()),
+      touched_(static_cast<std::size_t>(std::max(height, 0)), Columns{width, 0}), text_(text) {}
 
 BackSurface::~BackSurface() = default;
 
@@ -172,6 +172,23 @@ void BackSurface::Fill(TColor color) { pendingFill_ = PixelOf(color); }
 void BackSurface::WriteFill() const {
   std::fill(pixels_, pixels_ + own_.size(), *pendingFill_);
   pendingFill_.reset();
+  covering_ = nullptr;
+}
+
+void BackSurface::CoverWith(const Pixel* picture) {
+  pendingFill_.reset();
+  if (covering_ != picture) {
+    std::copy(picture, picture + own_.size(), pixels_);
+  } else {
+    for (std::size_t y = 0; y < touched_.size(); ++y) {
+      const Columns& t = touched_[y];
+      if (t.From >= t.To) continue;
+      const std::size_t row = y * static_cast<std::size_t>(width_);
+      std::copy(picture + row + t.From, picture + row + t.To, pixels_ + row + t.From);
+    }
+  }
+  covering_ = picture;
+  std::fill(touched_.begin(), touched_.end(), Columns{width_, 0});
 }
 
 void BackSurface::MoveInto(Pixel* memory) {
@@ -222,11 +239,16 @@ void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pix
   // Whole rows packed on both sides (the background): one copy of the block, which the C
   // library streams past the cache as it would not a row at a time.
   if (copiesAll && count == dest.Width() && src.Stride == count) {
-    std::memcpy(dest.Row(c.Y0), s, bytes * rows);
+    // A pattern with its key rows known was prepared once and keeps its pixels.
+    if (rowsKnown && rows == static_cast<std::size_t>(dest.Height())) {
+      dest.CoverWith(s);
+    } else {
+      std::memcpy(dest.Block(0, c.Y0, count, c.Y1), s, bytes * rows);
+    }
     return;
   }
-  for (std::size_t k = 0; k < rows; ++k, s += src.Stride) {
-    Pixel* d = dest.Row(c.Y0 + static_cast<int>(k)) + c.X0;
+  Pixel* d = dest.Block(c.X0, c.Y0, c.X1, c.Y1) + c.X0;
+  for (std::size_t k = 0; k < rows; ++k, s += src.Stride, d += dest.Width()) {
     if (copiesAll || (rowsKnown && drawnKeyRows[k] == 0)) {
       std::memcpy(d, s, bytes);
     } else {

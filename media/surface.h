@@ -4,6 +4,7 @@
 
 #include "game/services.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,10 +45,18 @@ class BackSurface final : public TSurface {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  // Every reader and writer of the pixels sees a waiting fill written first.
+  // Every reader and writer of the pixels sees a waiting fill written first. A writer through
+  // Row may write anywhere in the row; one through Block writes columns x0 to x1 of rows y0 to
+  // y1 and no other pixels, the pointer (row y0's first pixel) stepped by Width().
   Pixel* Row(int y) {
     WritePendingFill();
+    Touch(0, y, width_, y + 1);
     return pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
+  }
+  Pixel* Block(int x0, int y0, int x1, int y1) {
+    WritePendingFill();
+    Touch(x0, y0, x1, y1);
+    return pixels_ + static_cast<std::ptrdiff_t>(y0) * width_;
   }
   const Pixel* Row(int y) const {
     WritePendingFill();
@@ -77,12 +86,27 @@ class BackSurface final : public TSurface {
   void DropPendingFill() { pendingFill_.reset(); }
   bool FillPending() const { return pendingFill_.has_value(); }
 
+  // Every pixel from `picture`, Width() × Height() words, rows packed: a picture prepared once
+  // that keeps its pixels for as long as it is drawn (the background). A surface that still holds
+  // that very picture but where it was drawn over since copies only those columns of each row;
+  // a fill, written or waiting, does not count as drawn over, being wholly covered.
+  void CoverWith(const Pixel* picture);
+
  private:
   void WritePendingFill() const {
     if (pendingFill_) [[unlikely]]
       WriteFill();
   }
   void WriteFill() const;
+  // Notes what a writer is about to change, while the surface holds a covering picture.
+  void Touch(int x0, int y0, int x1, int y1) const {
+    if (covering_ == nullptr) return;
+    for (int y = y0; y < y1; ++y) {
+      Columns& t = touched_[static_cast<std::size_t>(y)];
+      t.From = std::min(t.From, x0);
+      t.To = std::max(t.To, x1);
+    }
+  }
 
   int width_;
   int height_;
@@ -92,6 +116,14 @@ class BackSurface final : public TSurface {
   std::vector<Pixel> own_;
   Pixel* pixels_;
   mutable std::optional<Pixel> pendingFill_;
+  // The picture the pixels were last covered with (CoverWith), which they still hold but for the
+  // columns touched since in each row (none: From >= To); nothing after a fill was written.
+  struct Columns {
+    int From;
+    int To;
+  };
+  mutable const Pixel* covering_ = nullptr;
+  mutable std::vector<Columns> touched_;
   TextRenderer* text_;
   std::unique_ptr<SurfaceCanvas> canvas_;
 };
