@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace kvondaci {
@@ -162,8 +163,8 @@ bool NothingToBlend(const TRect& destRect, PixelView src, int alpha) {
 BackSurface::BackSurface(int width, int height, TextRenderer* text)
     : width_(width), height_(height),
       own_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-      pixels_(own_.data()),
-      touched_(static_cast<std::size_t>(std::max(height, 0)), Columns{width, 0}), text_(text) {}
+      pixels_(own_.data()), blockWidth_(std::max(1, (width + kBlocksARow - 1) / kBlocksARow)),
+      touched_(static_cast<std::size_t>(std::max(height, 0))), text_(text) {}
 
 BackSurface::~BackSurface() = default;
 
@@ -181,14 +182,21 @@ void BackSurface::CoverWith(const Pixel* picture) {
     std::copy(picture, picture + own_.size(), pixels_);
   } else {
     for (std::size_t y = 0; y < touched_.size(); ++y) {
-      const Columns& t = touched_[y];
-      if (t.From >= t.To) continue;
+      // Each run of touched blocks is one copy.
       const std::size_t row = y * static_cast<std::size_t>(width_);
-      std::copy(picture + row + t.From, picture + row + t.To, pixels_ + row + t.From);
+      for (std::uint64_t blocks = touched_[y]; blocks != 0;) {
+        const int first = std::countr_zero(blocks);
+        const int run = std::countr_one(blocks >> first);
+        const std::size_t from = static_cast<std::size_t>(first) * blockWidth_;
+        const std::size_t to =
+            std::min<std::size_t>(static_cast<std::size_t>(first + run) * blockWidth_, width_);
+        std::copy(picture + row + from, picture + row + to, pixels_ + row + from);
+        blocks = first + run >= kBlocksARow ? 0 : blocks & (~std::uint64_t{0} << (first + run));
+      }
     }
   }
   covering_ = picture;
-  std::fill(touched_.begin(), touched_.end(), Columns{width_, 0});
+  std::fill(touched_.begin(), touched_.end(), 0);
 }
 
 void BackSurface::MoveInto(Pixel* memory) {

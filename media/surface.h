@@ -100,12 +100,13 @@ class BackSurface final : public TSurface {
   void WriteFill() const;
   // Notes what a writer is about to change, while the surface holds a covering picture.
   void Touch(int x0, int y0, int x1, int y1) const {
-    if (covering_ == nullptr) return;
-    for (int y = y0; y < y1; ++y) {
-      Columns& t = touched_[static_cast<std::size_t>(y)];
-      t.From = std::min(t.From, x0);
-      t.To = std::max(t.To, x1);
-    }
+    if (covering_ == nullptr || x0 >= x1) return;
+    const auto first = static_cast<unsigned>(x0 / blockWidth_);
+    const auto last = static_cast<unsigned>((x1 - 1) / blockWidth_);
+    const std::uint64_t blocks =
+        (~std::uint64_t{0} >> (kBlocksARow - 1 - last)) & (~std::uint64_t{0} << first);
+    for (int y = y0; y < y1; ++y)
+      touched_[static_cast<std::size_t>(y)] |= blocks;
   }
 
   int width_;
@@ -117,13 +118,12 @@ class BackSurface final : public TSurface {
   Pixel* pixels_;
   mutable std::optional<Pixel> pendingFill_;
   // The picture the pixels were last covered with (CoverWith), which they still hold but for the
-  // columns touched since in each row (none: From >= To); nothing after a fill was written.
-  struct Columns {
-    int From;
-    int To;
-  };
+  // blocks touched since: in each row a bit for each of kBlocksARow blocks of blockWidth_
+  // columns. Nothing after a fill was written.
+  static constexpr int kBlocksARow = 64;
+  int blockWidth_;
   mutable const Pixel* covering_ = nullptr;
-  mutable std::vector<Columns> touched_;
+  mutable std::vector<std::uint64_t> touched_;
   TextRenderer* text_;
   std::unique_ptr<SurfaceCanvas> canvas_;
 };

@@ -177,9 +177,9 @@ TEST(DrawPlain, SourcesAsWideAsTheSurfaceLandRowForRow) {
 // A surface covered with the picture it already holds copies again only what was drawn over
 // since: after every kind of draw (each clipped at an edge too), a write through a row, a fill
 // written or still waiting, and a move to other memory, it holds the picture and nothing else;
-// covered with another picture, it holds that one.
+// covered with another picture, it holds that one. 150 columns make blocks of three.
 TEST(BackSurface, CoveredAgainHoldsThePictureWhateverWasDrawnOverIt) {
-  constexpr int kW = 40, kH = 30;
+  constexpr int kW = 150, kH = 30;
   const std::unique_ptr<TextRenderer> text = MakeFontText(assets::Font());
   const Picture ground = Numbered(kW, kH);
   Picture other = Numbered(kW, kH);
@@ -234,7 +234,7 @@ TEST(BackSurface, CoveredAgainHoldsThePictureWhateverWasDrawnOverIt) {
          c.SetBrushColor(Rgb(1, 2, 3));
          c.TextOut(25, 20, "Čas");
        }},
-      {"a write through a row", [](BackSurface& s) { s.Row(7)[39] = 0x010101; }},
+      {"a write through a row", [](BackSurface& s) { s.Row(7)[kW - 1] = 0x010101; }},
       {"a fill written",
        [](BackSurface& s) {
          s.Fill(kBlack);
