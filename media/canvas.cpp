@@ -84,9 +84,18 @@ void SurfaceCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   bound_ = true;
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
-  const Pixel pen = PixelOf(penColor_);
-  const Pixel brush = PixelOf(brushColor_);
-  const bool filled = brushStyle_ == TBrushStyle::Solid;
+  const Figure figure{
+      x1, y1, x2, y2, PixelOf(penColor_), PixelOf(brushColor_), brushStyle_ == TBrushStyle::Solid};
+  // The same figure again with nothing written since would set every pixel it sets to what it
+  // holds: the ring's shot marks not yet made all lie at (0, 0), one after the other.
+  if (lastFigure_ == figure && writesAfterLast_ == surface_.Writes()) return;
+  DrawEllipse(x1, y1, x2, y2, figure.Pen, figure.Brush, figure.Filled);
+  lastFigure_ = figure;
+  writesAfterLast_ = surface_.Writes();
+}
+
+void SurfaceCanvas::DrawEllipse(int x1, int y1, int x2, int y2, Pixel pen, Pixel brush,
+                                bool filled) {
   // Every shot mark: a filled disc whose pen and brush agree, wholly on the surface. One run a
   // row, without the clipping below (the box's corners lie inside, so w and h cannot overflow).
   if (filled && pen == brush && x1 >= 0 && y1 >= 0 && x2 <= surface_.Width() &&

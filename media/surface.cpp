@@ -168,16 +168,21 @@ BackSurface::BackSurface(int width, int height, TextRenderer* text)
 
 BackSurface::~BackSurface() = default;
 
-void BackSurface::Fill(TColor color) { pendingFill_ = PixelOf(color); }
+void BackSurface::Fill(TColor color) {
+  pendingFill_ = PixelOf(color);
+  ++writes_;
+}
 
 void BackSurface::WriteFill() const {
   std::fill(pixels_, pixels_ + own_.size(), *pendingFill_);
   pendingFill_.reset();
   covering_ = nullptr;
+  ++writes_;
 }
 
 void BackSurface::CoverWith(const Pixel* picture) {
   pendingFill_.reset();
+  ++writes_;
   if (covering_ != picture) {
     std::copy(picture, picture + own_.size(), pixels_);
   } else {
@@ -201,6 +206,7 @@ void BackSurface::CoverWith(const Pixel* picture) {
 
 void BackSurface::MoveInto(Pixel* memory) {
   if (memory == pixels_) return;
+  ++writes_;
   std::copy(pixels_, pixels_ + own_.size(), memory);
   pixels_ = memory;
 }

@@ -50,11 +50,13 @@ class BackSurface final : public TSurface {
   // y1 and no other pixels, the pointer (row y0's first pixel) stepped by Width().
   Pixel* Row(int y) {
     WritePendingFill();
+    ++writes_;
     Touch(0, y, width_, y + 1);
     return pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
   }
   Pixel* Block(int x0, int y0, int x1, int y1) {
     WritePendingFill();
+    ++writes_;
     Touch(x0, y0, x1, y1);
     return pixels_ + static_cast<std::ptrdiff_t>(y0) * width_;
   }
@@ -78,6 +80,9 @@ class BackSurface final : public TSurface {
   // Back into the surface's own memory, with what they hold.
   void MoveHome();
   bool LivesIn(const void* memory) const { return pixels_ == memory; }
+  // Counts the fills and the writers let at the pixels (Row, Block, a cover, a move): the same
+  // count again means no pixel has changed.
+  std::uint64_t Writes() const { return writes_; }
 
   // FNV-1a 64 over the bytes R, G, B of every pixel, left to right, rows top to bottom.
   std::uint64_t Hash() const;
@@ -122,6 +127,7 @@ class BackSurface final : public TSurface {
   // columns. Nothing after a fill was written.
   static constexpr int kBlocksARow = 64;
   int blockWidth_;
+  mutable std::uint64_t writes_ = 0;
   mutable const Pixel* covering_ = nullptr;
   mutable std::vector<std::uint64_t> touched_;
   TextRenderer* text_;
