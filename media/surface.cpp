@@ -164,7 +164,8 @@ BackSurface::BackSurface(int width, int height, TextRenderer* text)
     : width_(width), height_(height),
       own_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
       pixels_(own_.data()), blockWidth_(std::max(1, (width + kBlocksARow - 1) / kBlocksARow)),
-      touched_(static_cast<std::size_t>(std::max(height, 0))), text_(text) {}
+      touched_(static_cast<std::size_t>(std::max(height, 0))), changed_(touched_.size()),
+      text_(text) {}
 
 BackSurface::~BackSurface() = default;
 
@@ -177,7 +178,13 @@ void BackSurface::WriteFill() const {
   std::fill(pixels_, pixels_ + own_.size(), *pendingFill_);
   pendingFill_.reset();
   covering_ = nullptr;
+  allChanged_ = true;
   ++writes_;
+}
+
+void BackSurface::ForgetChanges() const {
+  allChanged_ = false;
+  std::fill(changed_.begin(), changed_.end(), 0);
 }
 
 void BackSurface::CoverWith(const Pixel* picture) {
@@ -185,8 +192,10 @@ void BackSurface::CoverWith(const Pixel* picture) {
   ++writes_;
   if (covering_ != picture) {
     std::copy(picture, picture + own_.size(), pixels_);
+    allChanged_ = true;
   } else {
     for (std::size_t y = 0; y < touched_.size(); ++y) {
+      changed_[y] |= touched_[y];
       // Each run of touched blocks is one copy.
       const std::size_t row = y * static_cast<std::size_t>(width_);
       for (std::uint64_t blocks = touched_[y]; blocks != 0;) {
@@ -207,6 +216,7 @@ void BackSurface::CoverWith(const Pixel* picture) {
 void BackSurface::MoveInto(Pixel* memory) {
   if (memory == pixels_) return;
   ++writes_;
+  allChanged_ = true;
   std::copy(pixels_, pixels_ + own_.size(), memory);
   pixels_ = memory;
 }

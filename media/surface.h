@@ -80,6 +80,12 @@ class BackSurface final : public TSurface {
   // Back into the surface's own memory, with what they hold.
   void MoveHome();
   bool LivesIn(const void* memory) const { return pixels_ == memory; }
+  // What may have changed since the last ForgetChanges, for a presenter that keeps a copy of the
+  // pixels: everything, or in each row a bit for each block of BlockWidth() columns touched.
+  bool AllChanged() const { return allChanged_; }
+  std::span<const std::uint64_t> ChangedBlocks() const { return changed_; }
+  int BlockWidth() const { return blockWidth_; }
+  void ForgetChanges() const;
   // Counts the fills and the writers let at the pixels (Row, Block, a cover, a move): the same
   // count again means no pixel has changed.
   std::uint64_t Writes() const { return writes_; }
@@ -105,13 +111,15 @@ class BackSurface final : public TSurface {
   void WriteFill() const;
   // Notes what a writer is about to change, while the surface holds a covering picture.
   void Touch(int x0, int y0, int x1, int y1) const {
-    if (covering_ == nullptr || x0 >= x1) return;
+    if (x0 >= x1) return;
     const auto first = static_cast<unsigned>(x0 / blockWidth_);
     const auto last = static_cast<unsigned>((x1 - 1) / blockWidth_);
     const std::uint64_t blocks =
         (~std::uint64_t{0} >> (kBlocksARow - 1 - last)) & (~std::uint64_t{0} << first);
-    for (int y = y0; y < y1; ++y)
-      touched_[static_cast<std::size_t>(y)] |= blocks;
+    for (int y = y0; y < y1; ++y) {
+      changed_[static_cast<std::size_t>(y)] |= blocks;
+      if (covering_ != nullptr) touched_[static_cast<std::size_t>(y)] |= blocks;
+    }
   }
 
   int width_;
@@ -130,6 +138,9 @@ class BackSurface final : public TSurface {
   mutable std::uint64_t writes_ = 0;
   mutable const Pixel* covering_ = nullptr;
   mutable std::vector<std::uint64_t> touched_;
+  // The same since the last ForgetChanges.
+  mutable bool allChanged_ = true;
+  mutable std::vector<std::uint64_t> changed_;
   TextRenderer* text_;
   std::unique_ptr<SurfaceCanvas> canvas_;
 };
