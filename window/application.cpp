@@ -269,7 +269,11 @@ void Application::EventLoop() {
 
 bool Application::Step(bool readQueue) {
   SDL_Event event;
-  if (readQueue) queueReadMs_ = SDL_GetTicks64();
+  if (readQueue) {
+    queueReadMs_ = SDL_GetTicks64();
+    // A read of the queue sees the pads come and go as SDL's own reads do when they read them.
+    if (!pads_.SdlReadsPads()) pads_.ReadMonitors();
+  }
   const auto next = [&] {
     return readQueue ? SDL_PollEvent(&event) != 0
                      : SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
@@ -313,14 +317,15 @@ bool Application::WaitForEventOrTick() {
 std::optional<bool> Application::WaitOnOwn(std::optional<std::uint64_t> waitMs,
                                            std::uint64_t nowMs) {
   const std::uint64_t sinceRead = nowMs - std::min(nowMs, queueReadMs_);
-  if (sinceRead >= kQueueReadMs) {
-    pads_.ReadMonitors();
-    return true;
-  }
+  if (sinceRead >= kQueueReadMs) return true;
   const std::uint64_t untilRead = kQueueReadMs - sinceRead;
   const std::optional<WindowSystemWake> woke = WaitOnWindowSystem(
       window_.get(), pads_.Monitors(), std::min(waitMs.value_or(untilRead), untilRead));
-  if (!woke) return std::nullopt;
+  if (!woke) {
+    // No such wait here (Wayland): SDL's own wait reads the pads and their monitors.
+    pads_.GiveUpMonitors();
+    return std::nullopt;
+  }
   if (woke->Pads) {
     pads_.ReadMonitors();
     // SDL has read its monitors; one that still has something to read is another's.
