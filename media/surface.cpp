@@ -260,8 +260,8 @@ void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pix
   const int count = c.X1 - c.X0;
   const auto bytes = static_cast<std::size_t>(count) * sizeof(Pixel);
   const Pixel* s = src.Row(static_cast<int>(c.SkipY)) + c.SkipX;
-  // Whole rows packed on both sides (the background): one copy of the block, which the C
-  // library streams past the cache as it would not a row at a time.
+  // Whole rows packed on both sides (the background): one copy of the block, as a program
+  // presenting one picture makes; a row at a time was 360 starts of the C library's long copy.
   if (copiesAll && count == dest.Width() && src.Stride == count) {
     // A pattern with its key rows known was prepared once and keeps its pixels.
     if (rowsKnown && rows == static_cast<std::size_t>(dest.Height())) {
