@@ -84,15 +84,24 @@ void SurfaceCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   bound_ = true;
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
-  const Pixel pen = PixelOf(penColor_);
-  const Pixel brush = PixelOf(brushColor_);
-  const bool filled = brushStyle_ == TBrushStyle::Solid;
+  const Figure figure{
+      x1, y1, x2, y2, PixelOf(penColor_), PixelOf(brushColor_), brushStyle_ == TBrushStyle::Solid};
+  // The same figure again with nothing written since would set every pixel it sets to what it
+  // holds: the ring's shot marks not yet made all lie at (0, 0), one after the other.
+  if (lastFigure_ == figure && writesAfterLast_ == surface_.Writes()) return;
+  DrawEllipse(x1, y1, x2, y2, figure.Pen, figure.Brush, figure.Filled);
+  lastFigure_ = figure;
+  writesAfterLast_ = surface_.Writes();
+}
+
+void SurfaceCanvas::DrawEllipse(int x1, int y1, int x2, int y2, Pixel pen, Pixel brush,
+                                bool filled) {
   // Every shot mark: a filled disc whose pen and brush agree, wholly on the surface. One run a
   // row, without the clipping below (the box's corners lie inside, so w and h cannot overflow).
   if (filled && pen == brush && x1 >= 0 && y1 >= 0 && x2 <= surface_.Width() &&
       y2 <= surface_.Height() && x1 < x2 && y1 < y2) {
     const std::ptrdiff_t stride = surface_.Width();
-    Pixel* line = surface_.Row(y1) + x1;
+    Pixel* line = surface_.Block(x1, y1, x2, y2) + x1;
     for (const Span& here : EllipseRows(x2 - x1, y2 - y1)) {
       for (int c = here.Left; c < here.Right; ++c)
         line[c] = pen;
@@ -121,7 +130,8 @@ void SurfaceCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (filled && pen == brush) {
     // Outline and inside alike, clipped: one run a row, the rows stepped by pointer.
     const std::ptrdiff_t stride = surface_.Width();
-    Pixel* line = surface_.Row(y1 + firstRow) + x1;
+    Pixel* line =
+        surface_.Block(x1 + firstColumn, y1 + firstRow, x1 + lastColumn, y1 + lastRow) + x1;
     for (int row = firstRow; row < lastRow; ++row, line += stride) {
       const Span& here = rows[static_cast<std::size_t>(row)];
       const int from = std::clamp(here.Left, firstColumn, lastColumn);
@@ -141,7 +151,7 @@ void SurfaceCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     const int innerTo = std::min({here.Right - 1, above.Right, below.Right});
     const int leftPenTo = std::min(here.Right, innerFrom);
     const int rightPenFrom = std::max(leftPenTo, std::max(here.Left, innerTo));
-    Pixel* line = surface_.Row(y1 + row);
+    Pixel* line = surface_.Block(x1 + firstColumn, y1 + row, x1 + lastColumn, y1 + row + 1);
     auto paint = [&](int from, int to, Pixel colour) {
       from = std::clamp(from, firstColumn, lastColumn);
       to = std::clamp(to, firstColumn, lastColumn);

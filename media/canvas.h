@@ -5,6 +5,7 @@
 #include "game/services.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,15 @@ class SurfaceCanvas final : public TCanvas {
   static Span EllipseRow(int w, int h, int row);
   // The rows of the last box size drawn, kept: every shot mark has the same size.
   const std::vector<Span>& EllipseRows(int w, int h);
+  void DrawEllipse(int x1, int y1, int x2, int y2, std::uint32_t pen, std::uint32_t brush,
+                   bool filled);
+  // An ellipse as drawn: its box (corners in order) and colours.
+  struct Figure {
+    int X1, Y1, X2, Y2;
+    std::uint32_t Pen, Brush;  // as pixels
+    bool Filled;
+    bool operator==(const Figure&) const = default;
+  };
 
   BackSurface& surface_;
   TextRenderer* text_;
@@ -65,6 +75,9 @@ class SurfaceCanvas final : public TCanvas {
   std::vector<Span> rows_;
   int rowsWidth_ = 0;
   int rowsHeight_ = 0;
+  // The last ellipse drawn, and the surface's count of writes just after it.
+  std::optional<Figure> lastFigure_;
+  std::uint64_t writesAfterLast_ = 0;
 };
 
 }  // namespace kvondaci

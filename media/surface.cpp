@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace kvondaci {
@@ -120,20 +121,19 @@ void ScaledDraw(BackSurface& dest, const TRect& r, PixelView src, Pixel key, Op 
   const int count = c.X1 - c.X0;
   const std::int64_t u0 = c.SkipX * stepX;
   std::int64_t v = c.SkipY * stepY;
+  Pixel* d = dest.Block(c.X0, c.Y0, c.X1, c.Y1) + c.X0;
   if (stepX == (std::int64_t{1} << kFixedShift)) {
     const auto sx = static_cast<std::ptrdiff_t>(c.SkipX);
-    for (int y = c.Y0; y < c.Y1; ++y, v += stepY) {
-      UnscaledRow<kKeyed>(dest.Row(y) + c.X0, count,
-                          src.Row(static_cast<int>(v >> kFixedShift)) + sx, key, op);
+    for (int y = c.Y0; y < c.Y1; ++y, v += stepY, d += dest.Width()) {
+      UnscaledRow<kKeyed>(d, count, src.Row(static_cast<int>(v >> kFixedShift)) + sx, key, op);
     }
     return;
   }
   // Each row gathers its source columns into a small buffer first, so that the blend runs over
   // two plain arrays and vectorises like the unscaled draw.
   std::array<Pixel, kGatherChunk> gathered;
-  for (int y = c.Y0; y < c.Y1; ++y, v += stepY) {
+  for (int y = c.Y0; y < c.Y1; ++y, v += stepY, d += dest.Width()) {
     const Pixel* s = src.Row(static_cast<int>(v >> kFixedShift));
-    Pixel* d = dest.Row(y) + c.X0;
     std::int64_t u = u0;
     for (int done = 0; done < count; done += kGatherChunk) {
       const int n = std::min(kGatherChunk, count - done);
@@ -163,19 +163,60 @@ bool NothingToBlend(const TRect& destRect, PixelView src, int alpha) {
 BackSurface::BackSurface(int width, int height, TextRenderer* text)
     : width_(width), height_(height),
       own_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-      pixels_(own_.data()), text_(text) {}
+      pixels_(own_.data()), blockWidth_(std::max(1, (width + kBlocksARow - 1) / kBlocksARow)),
+      touched_(static_cast<std::size_t>(std::max(height, 0))), changed_(touched_.size()),
+      text_(text) {}
 
 BackSurface::~BackSurface() = default;
 
-void BackSurface::Fill(TColor color) { pendingFill_ = PixelOf(color); }
+void BackSurface::Fill(TColor color) {
+  pendingFill_ = PixelOf(color);
+  ++writes_;
+}
 
 void BackSurface::WriteFill() const {
   std::fill(pixels_, pixels_ + own_.size(), *pendingFill_);
   pendingFill_.reset();
+  covering_ = nullptr;
+  allChanged_ = true;
+  ++writes_;
+}
+
+void BackSurface::ForgetChanges() const {
+  allChanged_ = false;
+  std::fill(changed_.begin(), changed_.end(), 0);
+}
+
+void BackSurface::CoverWith(const Pixel* picture) {
+  pendingFill_.reset();
+  ++writes_;
+  if (covering_ != picture) {
+    std::copy(picture, picture + own_.size(), pixels_);
+    allChanged_ = true;
+  } else {
+    for (std::size_t y = 0; y < touched_.size(); ++y) {
+      changed_[y] |= touched_[y];
+      // Each run of touched blocks is one copy.
+      const std::size_t row = y * static_cast<std::size_t>(width_);
+      for (std::uint64_t blocks = touched_[y]; blocks != 0;) {
+        const int first = std::countr_zero(blocks);
+        const int run = std::countr_one(blocks >> first);
+        const std::size_t from = static_cast<std::size_t>(first) * blockWidth_;
+        const std::size_t to =
+            std::min<std::size_t>(static_cast<std::size_t>(first + run) * blockWidth_, width_);
+        std::copy(picture + row + from, picture + row + to, pixels_ + row + from);
+        blocks = first + run >= kBlocksARow ? 0 : blocks & (~std::uint64_t{0} << (first + run));
+      }
+    }
+  }
+  covering_ = picture;
+  std::fill(touched_.begin(), touched_.end(), 0);
 }
 
 void BackSurface::MoveInto(Pixel* memory) {
   if (memory == pixels_) return;
+  ++writes_;
+  allChanged_ = true;
   std::copy(pixels_, pixels_ + own_.size(), memory);
   pixels_ = memory;
 }
@@ -219,8 +260,19 @@ void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pix
   const int count = c.X1 - c.X0;
   const auto bytes = static_cast<std::size_t>(count) * sizeof(Pixel);
   const Pixel* s = src.Row(static_cast<int>(c.SkipY)) + c.SkipX;
-  for (std::size_t k = 0; k < rows; ++k, s += src.Stride) {
-    Pixel* d = dest.Row(c.Y0 + static_cast<int>(k)) + c.X0;
+  // Whole rows packed on both sides (the background): one copy of the block, as a program
+  // presenting one picture makes; a row at a time was 360 starts of the C library's long copy.
+  if (copiesAll && count == dest.Width() && src.Stride == count) {
+    // A pattern with its key rows known was prepared once and keeps its pixels.
+    if (rowsKnown && rows == static_cast<std::size_t>(dest.Height())) {
+      dest.CoverWith(s);
+    } else {
+      std::memcpy(dest.Block(0, c.Y0, count, c.Y1), s, bytes * rows);
+    }
+    return;
+  }
+  Pixel* d = dest.Block(c.X0, c.Y0, c.X1, c.Y1) + c.X0;
+  for (std::size_t k = 0; k < rows; ++k, s += src.Stride, d += dest.Width()) {
     if (copiesAll || (rowsKnown && drawnKeyRows[k] == 0)) {
       std::memcpy(d, s, bytes);
     } else {

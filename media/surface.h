@@ -4,6 +4,7 @@
 
 #include "game/services.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,10 +45,20 @@ class BackSurface final : public TSurface {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  // Every reader and writer of the pixels sees a waiting fill written first.
+  // Every reader and writer of the pixels sees a waiting fill written first. A writer through
+  // Row may write anywhere in the row; one through Block writes columns x0 to x1 of rows y0 to
+  // y1 and no other pixels, the pointer (row y0's first pixel) stepped by Width().
   Pixel* Row(int y) {
     WritePendingFill();
+    ++writes_;
+    Touch(0, y, width_, y + 1);
     return pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
+  }
+  Pixel* Block(int x0, int y0, int x1, int y1) {
+    WritePendingFill();
+    ++writes_;
+    Touch(x0, y0, x1, y1);
+    return pixels_ + static_cast<std::ptrdiff_t>(y0) * width_;
   }
   const Pixel* Row(int y) const {
     WritePendingFill();
@@ -69,6 +80,15 @@ class BackSurface final : public TSurface {
   // Back into the surface's own memory, with what they hold.
   void MoveHome();
   bool LivesIn(const void* memory) const { return pixels_ == memory; }
+  // What may have changed since the last ForgetChanges, for a presenter that keeps a copy of the
+  // pixels: everything, or in each row a bit for each block of BlockWidth() columns touched.
+  bool AllChanged() const { return allChanged_; }
+  std::span<const std::uint64_t> ChangedBlocks() const { return changed_; }
+  int BlockWidth() const { return blockWidth_; }
+  void ForgetChanges() const;
+  // Counts the fills and the writers let at the pixels (Row, Block, a cover, a move): the same
+  // count again means no pixel has changed.
+  std::uint64_t Writes() const { return writes_; }
 
   // FNV-1a 64 over the bytes R, G, B of every pixel, left to right, rows top to bottom.
   std::uint64_t Hash() const;
@@ -77,12 +97,30 @@ class BackSurface final : public TSurface {
   void DropPendingFill() { pendingFill_.reset(); }
   bool FillPending() const { return pendingFill_.has_value(); }
 
+  // Every pixel from `picture`, Width() × Height() words, rows packed: a picture prepared once
+  // that keeps its pixels for as long as it is drawn (the background). A surface that still holds
+  // that very picture but where it was drawn over since copies only those columns of each row;
+  // a fill, written or waiting, does not count as drawn over, being wholly covered.
+  void CoverWith(const Pixel* picture);
+
  private:
   void WritePendingFill() const {
     if (pendingFill_) [[unlikely]]
       WriteFill();
   }
   void WriteFill() const;
+  // Notes what a writer is about to change, while the surface holds a covering picture.
+  void Touch(int x0, int y0, int x1, int y1) const {
+    if (x0 >= x1) return;
+    const auto first = static_cast<unsigned>(x0 / blockWidth_);
+    const auto last = static_cast<unsigned>((x1 - 1) / blockWidth_);
+    const std::uint64_t blocks =
+        (~std::uint64_t{0} >> (kBlocksARow - 1 - last)) & (~std::uint64_t{0} << first);
+    for (int y = y0; y < y1; ++y) {
+      changed_[static_cast<std::size_t>(y)] |= blocks;
+      if (covering_ != nullptr) touched_[static_cast<std::size_t>(y)] |= blocks;
+    }
+  }
 
   int width_;
   int height_;
@@ -92,6 +130,17 @@ class BackSurface final : public TSurface {
   std::vector<Pixel> own_;
   Pixel* pixels_;
   mutable std::optional<Pixel> pendingFill_;
+  // The picture the pixels were last covered with (CoverWith), which they still hold but for the
+  // blocks touched since: in each row a bit for each of kBlocksARow blocks of blockWidth_
+  // columns. Nothing after a fill was written.
+  static constexpr int kBlocksARow = 64;
+  int blockWidth_;
+  mutable std::uint64_t writes_ = 0;
+  mutable const Pixel* covering_ = nullptr;
+  mutable std::vector<std::uint64_t> touched_;
+  // The same since the last ForgetChanges.
+  mutable bool allChanged_ = true;
+  mutable std::vector<std::uint64_t> changed_;
   TextRenderer* text_;
   std::unique_ptr<SurfaceCanvas> canvas_;
 };

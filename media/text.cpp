@@ -160,8 +160,9 @@ void BlendGlyph(BackSurface& dest, int penX, int top, const Glyph& g, Pixel colo
   const int cr = static_cast<int>((colour >> 16) & 0xFF);
   const int cg = static_cast<int>((colour >> 8) & 0xFF);
   const int cb = static_cast<int>(colour & 0xFF);
-  for (int y = y0; y < y1; ++y) {
-    Pixel* d = dest.Row(y);
+  if (x0 >= x1 || y0 >= y1) return;
+  Pixel* d = dest.Block(x0, y0, x1, y1);
+  for (int y = y0; y < y1; ++y, d += dest.Width()) {
     const std::uint8_t* cov = g.Coverage.data() + static_cast<std::size_t>(y - upper) * g.Width;
     for (int x = x0; x < x1; ++x) {
       const int k = cov[x - left];
@@ -184,8 +185,10 @@ void FillCells(BackSurface& dest, int x0, int y0, int x1, int y1, Pixel colour) 
   y0 = std::max(y0, 0);
   x1 = std::min(x1, dest.Width());
   y1 = std::min(y1, dest.Height());
-  for (int y = y0; y < y1; ++y)
-    std::fill(dest.Row(y) + x0, dest.Row(y) + x1, colour);
+  if (x0 >= x1 || y0 >= y1) return;
+  Pixel* row = dest.Block(x0, y0, x1, y1);
+  for (int y = y0; y < y1; ++y, row += dest.Width())
+    std::fill(row + x0, row + x1, colour);
 }
 
 class FontText final : public TextRenderer {

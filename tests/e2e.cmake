@@ -31,6 +31,13 @@ if(TARGET kvondaci)
   # The script ends itself within 65 s and cleans up; this is the last resort.
   set_tests_properties(e2e.gamepad PROPERTIES TIMEOUT 90 LABELS e2e)
 
+  # The loop's own wait on the X connection and the pads' monitors, on an X server of its own.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    add_test(NAME e2e.event-wait COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/event_wait_test.sh"
+                                         $<TARGET_FILE:kvondaci_tests>)
+    set_tests_properties(e2e.event-wait PROPERTIES TIMEOUT 40 LABELS e2e)
+  endif()
+
   # Held Enter and a shot a frame on the disk audio driver: no sample at full scale.
   add_test(NAME e2e.mix COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/e2e/mix_test.sh"
                                 $<TARGET_FILE:kvondaci>)

@@ -28,6 +28,8 @@ constexpr const char* kCaption = "Kvondáci";
 constexpr const char* kWindowClass = "kvondaci";
 constexpr int kWindowLeft = 194;
 constexpr int kWindowTop = 108;
+// The longest the loop's own wait goes without a read of SDL's queue.
+constexpr std::uint64_t kQueueReadMs = 500;
 
 void ConfigureSdl() {
   PrepareWindowSystem(kWindowClass);
@@ -253,7 +255,9 @@ std::optional<std::string> Application::StartDrawingDevice() {
 // Each pass reads the window system's queue once, at the start of the wait: a wait reads it
 // before it sleeps, so what came during a tick is handled then, before any sleep, and a wait
 // that ran out has just found it empty. SDL's every read also looks at the pads' device
-// monitors, so each read saved is a handful of system calls a frame.
+// monitors, so each read saved is a handful of system calls a frame. Where the loop waits on
+// the window system itself, a tick reads nothing at all: the queue is read when the window
+// system or a pad monitor wakes the wait.
 void Application::EventLoop() {
   bool readQueue = true;
   while (!platform_.Terminated()) {
@@ -265,6 +269,11 @@ void Application::EventLoop() {
 
 bool Application::Step(bool readQueue) {
   SDL_Event event;
+  if (readQueue) {
+    queueReadMs_ = SDL_GetTicks64();
+    // A read of the queue sees the pads come and go as SDL's own reads do when they read them.
+    if (!pads_.SdlReadsPads()) pads_.ReadMonitors();
+  }
   const auto next = [&] {
     return readQueue ? SDL_PollEvent(&event) != 0
                      : SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
@@ -283,17 +292,48 @@ bool Application::Step(bool readQueue) {
 // Sleep until an event comes, the next tick or a held Back button is due; unfocused, until an
 // event comes.
 bool Application::WaitForEventOrTick() {
-  SDL_Event event;
   std::optional<std::uint64_t> wait = timer_->TimeToNextTick();
-  if (const std::optional<std::uint64_t> held = pads_.TimeToDue(SDL_GetTicks64())) {
+  const std::uint64_t now = SDL_GetTicks64();
+  if (const std::optional<std::uint64_t> held = pads_.TimeToDue(now)) {
     wait = std::min(wait.value_or(*held), *held);
   }
+  if (!pads_.SdlReadsPads()) {
+    if (const std::optional<bool> readQueue = WaitOnOwn(wait, now)) return *readQueue;
+  }
+  SDL_Event event;
   const int got =
       wait ? SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(*wait, INT_MAX)))
            : SDL_WaitEvent(&event);
   if (got == 0) return false;
   Dispatch(event);
   return true;
+}
+
+// The loop's own wait on the window system and the pads' monitors; whether the queue is to be
+// read, or nothing where the platform has no such wait. SDL's reads of the queue also see to
+// what no message announces (a quit asked by a signal, a focus change held back around a mode
+// change, a pad found by a periodic search where a monitor is missing), so the queue and the
+// pads are read at least every kQueueReadMs all the same.
+std::optional<bool> Application::WaitOnOwn(std::optional<std::uint64_t> waitMs,
+                                           std::uint64_t nowMs) {
+  const std::uint64_t sinceRead = nowMs - std::min(nowMs, queueReadMs_);
+  if (sinceRead >= kQueueReadMs) return true;
+  const std::uint64_t untilRead = kQueueReadMs - sinceRead;
+  const std::optional<WindowSystemWake> woke = WaitOnWindowSystem(
+      window_.get(), pads_.Monitors(), std::min(waitMs.value_or(untilRead), untilRead));
+  if (!woke) {
+    // No such wait here (Wayland): SDL's own wait reads the pads and their monitors.
+    pads_.GiveUpMonitors();
+    return std::nullopt;
+  }
+  if (woke->Pads) {
+    pads_.ReadMonitors();
+    // SDL has read its monitors; one that still has something to read is another's.
+    const std::optional<WindowSystemWake> after =
+        WaitOnWindowSystem(window_.get(), pads_.Monitors(), 0);
+    if (after && after->Pads) pads_.GiveUpMonitors();
+  }
+  return woke->Events || woke->Pads;
 }
 
 void Application::Dispatch(const SDL_Event& event) {

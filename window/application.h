@@ -73,6 +73,7 @@ class Application {
   void EventLoop();
   // True when an event came (handled): the queue is to be read again.
   bool WaitForEventOrTick();
+  std::optional<bool> WaitOnOwn(std::optional<std::uint64_t> waitMs, std::uint64_t nowMs);
   void Dispatch(const SDL_Event& event);
   void OnWindowEvent(const SDL_WindowEvent& event);
   void OnMouseDown(const SDL_MouseButtonEvent& event);
@@ -107,6 +108,8 @@ class Application {
   // The frame's outer corner is at position_, kept on the screen: false until the window system
   // tells the frame.
   bool framePlaced_ = false;
+  // When the queue was last read (SDL_GetTicks64).
+  std::uint64_t queueReadMs_ = 0;
   bool clockHeld_ = false;
   bool focused_ = true;
   bool muted_ = false;

@@ -1,8 +1,11 @@
 // SDL's pad events to the crosshair's motion and the game's shots and keys.
 #include "window/gamepad.h"
 
+#include "window/window_system.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 namespace kvondaci {
@@ -36,13 +39,45 @@ void Gamepads::Start(std::string title) {
                             SDL_CONTROLLERSENSORUPDATE, SDL_JOYBATTERYUPDATED}) {
     SDL_EventState(type, SDL_IGNORE);
   }
+  monitors_ = FindPadMonitors();
+  HandOverReading();
 }
 
 void Gamepads::Stop() {
   pads_.clear();
-  if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  monitors_.clear();
+  if (started_) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
+  }
   started_ = false;
   ShowAppearingPadsAtRest(false);
+}
+
+std::span<const int> Gamepads::Monitors() const {
+  if (SdlReadsPads()) return {};
+  return monitors_;
+}
+
+void Gamepads::ReadMonitors() {
+  if (started_) SDL_JoystickUpdate();
+}
+
+void Gamepads::GiveUpMonitors() {
+  monitors_.clear();
+  HandOverReading();
+}
+
+// With no pad open SDL has only the monitors to read, and the loop's own wait watches them; an
+// open pad is read in every read of the queue, as SDL does by itself.
+void Gamepads::HandOverReading() {
+  if (!started_) return;
+  const char* reads = SdlReadsPads() ? "1" : "0";
+  const char* was = SDL_GetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
+  if (was != nullptr && std::string_view(was) == reads) return;
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, reads);
+  // A pad opened while SDL read none is read now, as SDL reads one opened while it reads them.
+  if (SdlReadsPads()) SDL_JoystickUpdate();
 }
 
 // Pads plugged in before the start come as added devices too, with the first events.
@@ -99,11 +134,13 @@ std::optional<PadAction> Gamepads::Handle(const SDL_Event& event, std::uint64_t 
     // from here.
     Advance(nowMs);
     Open(event.jdevice.which);
+    HandOverReading();
     return std::nullopt;
   case SDL_JOYDEVICEREMOVED:
     // What the pad's stick made of the time until now still counts.
     Advance(nowMs);
     Close(event.jdevice.which);
+    HandOverReading();
     return std::nullopt;
   case SDL_CONTROLLERAXISMOTION:
     if (Pad* pad = Find(event.caxis.which, true)) {

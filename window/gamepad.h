@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,19 @@ class Gamepads {
   TPoint Aim(TPoint pointer, std::uint64_t nowMs);
   std::size_t Count() const { return pads_.size(); }
 
+  // Whether SDL reads the pads and their device monitors as it reads its queue, each time. It
+  // does not while no pad is open and the platform lets the loop watch the monitors itself
+  // (FindPadMonitors), nor without the subsystem.
+  bool SdlReadsPads() const { return started_ && (monitors_.empty() || !pads_.empty()); }
+  // The monitors for the loop's own wait while SDL does not read them; none otherwise.
+  std::span<const int> Monitors() const;
+  // SDL looks at the pads and their monitors once: pads plugged in or out since come as its
+  // events.
+  void ReadMonitors();
+  // For a monitor that SDL's look left with something to read, so none of SDL's: SDL reads the
+  // pads itself from now on.
+  void GiveUpMonitors();
+
  private:
   using ControllerPtr = SdlHandle<SDL_GameController, SDL_GameControllerClose>;
   using JoystickPtr = SdlHandle<SDL_Joystick, SDL_JoystickClose>;
@@ -69,6 +83,8 @@ class Gamepads {
 
   void Open(int deviceIndex);
   void Close(SDL_JoystickID id);
+  // SDL reads the pads in its reads of the queue exactly while SdlReadsPads() says so.
+  void HandOverReading();
   Pad* Find(SDL_JoystickID id, bool controller);
   std::optional<PadAction> OnControllerButton(Pad& pad, const SDL_ControllerButtonEvent& event,
                                               std::uint64_t nowMs);
@@ -81,6 +97,7 @@ class Gamepads {
   std::string title_;
   bool started_ = false;
   std::vector<Pad> pads_;
+  std::vector<int> monitors_;
   SharedCrosshair crosshair_;
   std::optional<std::uint64_t> advancedMs_;
 };

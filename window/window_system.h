@@ -10,9 +10,12 @@
 #include "game/geometry.h"
 
 #include <SDL.h>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvondaci {
 
@@ -45,6 +48,28 @@ std::optional<std::string> DesktopResource(SDL_Window* window, std::string_view 
 // False where a window into which nothing was ever drawn never reaches the screen: a Wayland
 // compositor shows a surface only once it has a picture.
 bool ShowsWithoutDrawing(SDL_Window* window);
+
+// The pads' device monitors that the loop's own wait can watch in SDL's place: on Linux the udev
+// sockets through which SDL's joystick and HID drivers hear of pads plugged in and out, found
+// among the process's sockets once the game-controller subsystem runs. None elsewhere, nor where
+// SDL hears of pads another way (no udev, as in a sandbox) or more sockets than SDL's are there.
+std::vector<int> FindPadMonitors();
+
+// How the loop's own wait ended.
+struct WindowSystemWake {
+  // The window system sent something, or a signal broke the wait: SDL's queue is to be read.
+  bool Events = false;
+  // A pad monitor has something to read: SDL is to look at the pads.
+  bool Pads = false;
+};
+
+// Sleeps until the window system sends the program something, one of `padMonitors` has something
+// to read, or `timeoutMs` has passed (nothing: no limit; 0 only looks), without a read of SDL's
+// queue, each of which reads the connection several times over. Nothing where the platform has
+// no such wait (Wayland, Windows, the page): SDL's own serves there.
+std::optional<WindowSystemWake> WaitOnWindowSystem(SDL_Window* window,
+                                                   std::span<const int> padMonitors,
+                                                   std::optional<std::uint64_t> timeoutMs);
 
 // Shows an error box of the platform's own where SDL's would not do (in the browser SDL's is an
 // alert() that stops the page); false when SDL's message box is the one to show.

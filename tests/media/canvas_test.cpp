@@ -6,6 +6,7 @@
 #include "media/text.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -48,6 +49,61 @@ TEST(SurfaceCanvas, BrushColourWhileClearMakesItSolidAndClearStoresWhite) {
   EXPECT_EQ(c.BrushColor(), kBlack);
   c.SetBrushStyle(TBrushStyle::Solid);
   EXPECT_EQ(c.BrushColor(), kBlack);  // only clear touches the colour
+}
+
+// The same ellipse again: drawn afresh over whatever came between the two, a fill still waiting
+// included; only with nothing written between may the second be left out.
+TEST(SurfaceCanvas, AnEllipseAgainShowsOverWhateverCameBetween) {
+  constexpr int kSize = 12;
+  std::vector<Pixel> picture(std::size_t(kSize) * kSize, 0x204060);
+  const std::vector<Pixel> sprite(std::size_t(4) * 4, 0x0A0B0C);
+  const PixelView spriteView{sprite.data(), 4, 4, 4};
+  struct Case {
+    const char* Name;
+    std::function<void(BackSurface&, TCanvas&)> Between;
+  };
+  const Case cases[] = {
+      {"nothing", [](BackSurface&, TCanvas&) {}},
+      {"a fill waiting", [](BackSurface& s, TCanvas&) { s.Fill(Rgb(9, 9, 9)); }},
+      {"a write through a row", [](BackSurface& s, TCanvas&) { s.Row(5)[5] = 0x123456; }},
+      {"a sprite over it",
+       [&](BackSurface& s, TCanvas&) { DrawPlain(s, 3, 3, spriteView, std::nullopt); }},
+      {"a cover with a picture", [&](BackSurface& s, TCanvas&) { s.CoverWith(picture.data()); }},
+      {"another ellipse of another colour",
+       [](BackSurface&, TCanvas& c) {
+         c.SetPenColor(kWhite);
+         c.Ellipse(2, 2, 9, 9);
+         c.SetPenColor(kBlack);
+       }},
+  };
+  const auto disc = [](TCanvas& c) { c.Ellipse(2, 2, 9, 9); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BackSurface drawn(kSize, kSize, nullptr);
+    FillSurface(drawn, kWhitePixel);
+    TCanvas& canvas = drawn.Canvas();
+    canvas.SetPenColor(kBlack);
+    canvas.SetBrushColor(kBlack);
+    disc(canvas);
+    c.Between(drawn, canvas);
+    disc(canvas);
+    // The same, each ellipse by a canvas of its own, which knows nothing of the one before.
+    BackSurface afresh(kSize, kSize, nullptr);
+    FillSurface(afresh, kWhitePixel);
+    const auto freshDisc = [&] {
+      SurfaceCanvas own(afresh, nullptr);
+      own.SetPenColor(kBlack);
+      own.SetBrushColor(kBlack);
+      disc(own);
+    };
+    freshDisc();
+    SurfaceCanvas between(afresh, nullptr);
+    between.SetPenColor(kBlack);
+    between.SetBrushColor(kBlack);
+    c.Between(afresh, between);
+    freshDisc();
+    EXPECT_TRUE(std::equal(drawn.Pixels().begin(), drawn.Pixels().end(), afresh.Pixels().begin()));
+  }
 }
 
 TEST(SurfaceCanvas, SettingsStayWithTheSurfaceAcrossRelease) {

@@ -1,9 +1,13 @@
 // The back surface's pixels and hash, and the plain, additive and alpha draws: per-channel
 // arithmetic, colour key, clipping at every edge and nearest scaling.
+#include "assets/catalogue.h"
 #include "media/surface.h"
+#include "media/text.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -128,6 +132,138 @@ TEST(DrawPlain, OverAFillGivesThePixelsOfTheFillWrittenFirst) {
     DrawPlain(written, c.X, c.Y, p.View(), key);
     EXPECT_TRUE(std::equal(late.Pixels().begin(), late.Pixels().end(), written.Pixels().begin()));
     EXPECT_EQ(late.Hash(), written.Hash());
+  }
+}
+
+// A source as wide as the surface is copied as one block where its rows lie packed and hold no
+// key pixel: every pixel lands where a copy pixel by pixel would put it, rows clipped at the top
+// and bottom, and a source of the same width cut from a wider picture or holding the key
+// is copied row by row all the same.
+TEST(DrawPlain, SourcesAsWideAsTheSurfaceLandRowForRow) {
+  constexpr int kW = 5, kH = 4;
+  constexpr Pixel kUnder = 0x010203;
+  struct Case {
+    const char* Name;
+    int Y, H;
+    int Stride;  // of the picture the source is cut from
+    bool KeyPixel;
+  };
+  const Case cases[] = {
+      {"covers", 0, 4, kW, false},
+      {"from the second row", 1, 2, kW, false},
+      {"clipped at the top", -2, 4, kW, false},
+      {"clipped at the bottom", 2, 5, kW, false},
+      {"cut from a wider picture", 1, 3, kW + 2, false},
+      {"a row with the key", 0, 4, kW, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Picture wide = Numbered(c.Stride, c.H);
+    if (c.KeyPixel) wide.At(2, 1) = kKey;
+    const PixelView source{wide.Pixels.data(), kW, c.H, c.Stride};
+    BackSurface s(kW, kH, nullptr);
+    FillSurface(s, kUnder);
+    DrawPlain(s, 0, c.Y, source, kKey, FindKeyRows(source, kKey));
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const int sy = y - c.Y;
+        const bool drawn = sy >= 0 && sy < c.H && wide.At(x, sy) != kKey;
+        EXPECT_EQ(s.Row(y)[x], drawn ? wide.At(x, sy) : kUnder) << "at " << x << ", " << y;
+      }
+    }
+  }
+}
+
+// A surface covered with the picture it already holds copies again only what was drawn over
+// since: after every kind of draw (each clipped at an edge too), a write through a row, a fill
+// written or still waiting, and a move to other memory, it holds the picture and nothing else;
+// covered with another picture, it holds that one. 150 columns make blocks of three.
+TEST(BackSurface, CoveredAgainHoldsThePictureWhateverWasDrawnOverIt) {
+  constexpr int kW = 150, kH = 30;
+  const std::unique_ptr<TextRenderer> text = MakeFontText(assets::Font());
+  const Picture ground = Numbered(kW, kH);
+  Picture other = Numbered(kW, kH);
+  for (Pixel& p : other.Pixels)
+    p ^= 0xFFFFFF;
+  const PixelView otherView = other.View();
+  Picture sprite(6, 5, 0xABCDEF);
+  sprite.At(2, 2) = kKey;
+  const std::vector<std::uint8_t> spriteRows = FindKeyRows(sprite.View(), kKey);
+  std::vector<Pixel> elsewhere(std::size_t(kW) * kH);
+  struct Case {
+    const char* Name;
+    std::function<void(BackSurface&)> Between;
+    const PixelView* Then = nullptr;  // another picture to cover with; the first one when none
+  };
+  const auto canvas = [](BackSurface& s) -> TCanvas& { return s.Canvas(); };
+  const Case cases[] = {
+      {"nothing", [](BackSurface&) {}},
+      {"a keyed sprite, clipped",
+       [&](BackSurface& s) { DrawPlain(s, kW - 3, -2, sprite.View(), kKey, spriteRows); }},
+      {"a row of a sprite wider than the gap",
+       [&](BackSurface& s) { DrawPlain(s, 5, kH - 1, sprite.View(), std::nullopt); }},
+      {"an additive draw, scaled",
+       [&](BackSurface& s) {
+         DrawAdditive(s, {-4, 10, 20, 17}, sprite.View(), kKey, 200);
+       }},
+      {"an alpha blend",
+       [&](BackSurface& s) {
+         DrawAlphaBlend(s, {30, 20, 45, 28}, sprite.View(), kKey, 90);
+       }},
+      {"shot marks, inside and across an edge",
+       [&](BackSurface& s) {
+         TCanvas& c = canvas(s);
+         c.SetPenColor(kBlack);
+         c.SetBrushColor(kBlack);
+         c.Ellipse(10, 10, 17, 17);
+         c.Ellipse(-3, 26, 4, 33);
+       }},
+      {"an outlined ellipse",
+       [&](BackSurface& s) {
+         TCanvas& c = canvas(s);
+         c.SetPenColor(kWhite);
+         c.SetBrushColor(kBlack);
+         c.Ellipse(20, 2, 36, 14);
+       }},
+      {"text on a clear brush and on a solid one",
+       [&](BackSurface& s) {
+         TCanvas& c = canvas(s);
+         c.SetFontColor(kWhite);
+         c.SetBrushStyle(TBrushStyle::Clear);
+         c.TextOut(2, 0, "Body: 15");
+         c.SetBrushColor(Rgb(1, 2, 3));
+         c.TextOut(25, 20, "Čas");
+       }},
+      {"a write through a row", [](BackSurface& s) { s.Row(7)[kW - 1] = 0x010101; }},
+      {"a fill written",
+       [](BackSurface& s) {
+         s.Fill(kBlack);
+         s.Pixels();
+       }},
+      {"a fill waiting", [](BackSurface& s) { s.Fill(kBlack); }},
+      {"a move to other memory, then a sprite",
+       [&](BackSurface& s) {
+         s.MoveInto(elsewhere.data());
+         DrawPlain(s, 12, 12, sprite.View(), kKey, spriteRows);
+       }},
+      {"a sprite, then another picture",
+       [&](BackSurface& s) { DrawPlain(s, 1, 1, sprite.View(), kKey, spriteRows); }, &otherView},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BackSurface s(kW, kH, text.get());
+    s.CoverWith(ground.Pixels.data());
+    c.Between(s);
+    s.Canvas().Release();
+    const PixelView expected = c.Then != nullptr ? *c.Then : ground.View();
+    s.CoverWith(expected.Data);
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x)
+        wrong += s.Row(y)[x] != expected.Row(y)[x];
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_FALSE(s.FillPending());
   }
 }
 

@@ -155,6 +155,45 @@ TEST(Gamepads, PadsComeAndGo) {
   EXPECT_NEAR(rig.Frames(2000, 2250).Y, before.Y + kHalfSecondRight / 2, 1);
 }
 
+// With no pad open SDL reads neither the pads nor their monitors as it reads its queue: the
+// loop's own wait watches the monitors. A pad opened is read in every read again, its first
+// press included, until the last pad goes; monitors given up leave the pads to SDL for good.
+TEST(Gamepads, SdlReadsThePadsOnlyWhileOneIsOpen) {
+  Rig rig;
+  if (rig.Pads().Count() > 0) GTEST_SKIP() << "a pad is plugged into this machine";
+  if (rig.Pads().SdlReadsPads()) GTEST_SKIP() << "SDL has no pad monitors here (no udev)";
+  const auto sdlReads = [] {
+    const char* hint = SDL_GetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
+    return hint == nullptr || std::string(hint) != "0";
+  };
+  EXPECT_FALSE(sdlReads());
+  EXPECT_FALSE(rig.Pads().Monitors().empty());
+  {
+    VirtualPad pad = VirtualPad::Mapped();
+    rig.Drain(0);
+    ASSERT_EQ(rig.Plugged(), 1U);
+    EXPECT_TRUE(rig.Pads().SdlReadsPads());
+    EXPECT_TRUE(sdlReads());
+    EXPECT_TRUE(rig.Pads().Monitors().empty()) << "the loop would watch what SDL reads";
+    pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(rig.Drain(0), std::vector<PadAction>{PadAction::Shot});
+  }
+  rig.Drain(0);
+  ASSERT_EQ(rig.Plugged(), 0U);
+  EXPECT_FALSE(rig.Pads().SdlReadsPads());
+  EXPECT_FALSE(sdlReads());
+  EXPECT_FALSE(rig.Pads().Monitors().empty());
+
+  rig.Pads().GiveUpMonitors();
+  EXPECT_TRUE(rig.Pads().SdlReadsPads());
+  EXPECT_TRUE(sdlReads());
+  EXPECT_TRUE(rig.Pads().Monitors().empty());
+  VirtualPad pad = VirtualPad::Mapped();
+  rig.Drain(0);
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_EQ(rig.Drain(0), std::vector<PadAction>{PadAction::Shot});
+}
+
 // The removal alone, as when the pad is gone before SDL could re-centre its axes: the stick
 // held until then counts up to the removal, and nothing after it does.
 TEST(Gamepads, RemovalWithoutRecentringCountsTheHoldUntilThen) {

@@ -4,6 +4,8 @@
 #include "window/desktop/pixel_blocks.h"
 
 #include <algorithm>
+#include <bit>
+#include <span>
 
 namespace kvondaci {
 
@@ -26,6 +28,33 @@ void ClearAround(SDL_Surface* target, const SDL_Rect& blocks) {
                              {right, blocks.y, target->w - right, blocks.h}};
   for (const SDL_Rect& rect : border) {
     if (rect.w > 0 && rect.h > 0) SDL_FillRect(target, &rect, black);
+  }
+}
+
+// What changed on `surface` since its last present, from `rows` (its pixels) into the blocks at
+// `corner`, which hold the rest already: each run of changed blocks of each row.
+void CopyChangedInBlocks(const BackSurface& surface, const PixelRows& rows, int scale,
+                         std::uint8_t* corner, int targetPitch) {
+  const std::span<const std::uint64_t> changed = surface.ChangedBlocks();
+  const auto blockWidth = static_cast<std::size_t>(surface.BlockWidth());
+  const auto width = static_cast<std::size_t>(rows.Width);
+  for (int y = 0; y < rows.Height; ++y) {
+    std::uint64_t blocks = changed[static_cast<std::size_t>(y)];
+    while (blocks != 0) {
+      const int first = std::countr_zero(blocks);
+      const int run = std::countr_one(blocks >> first);
+      const std::size_t from = std::min(static_cast<std::size_t>(first) * blockWidth, width);
+      const std::size_t to = std::min(static_cast<std::size_t>(first + run) * blockWidth, width);
+      blocks = first + run >= 64 ? 0 : blocks & (~std::uint64_t{0} << (first + run));
+      if (from >= to) continue;
+      const PixelRows piece{rows.Data + static_cast<std::ptrdiff_t>(y) * rows.Pitch +
+                                from * kBackSurfaceBytesPerPixel,
+                            static_cast<int>(to - from), 1, rows.Pitch};
+      CopyInBlocks(piece, kBackSurfaceBytesPerPixel, scale,
+                   corner + static_cast<std::ptrdiff_t>(y) * scale * targetPitch +
+                       static_cast<std::ptrdiff_t>(from) * scale * kBackSurfaceBytesPerPixel,
+                   targetPitch);
+    }
   }
 }
 
@@ -105,7 +134,8 @@ bool WindowSurfacePresenter::Show(const BackSurface& surface) {
   const int bytesPerPixel = target->format->BytesPerPixel;
   PixelRows rows{reinterpret_cast<const std::uint8_t*>(surface.Pixels().data()), width, height,
                  surface.Width() * kBackSurfaceBytesPerPixel};
-  if (target->format->format != kBackSurfaceFormat) {
+  const bool converts = target->format->format != kBackSurfaceFormat;
+  if (converts) {
     const int pitch = width * bytesPerPixel;
     converted_.resize(static_cast<std::size_t>(pitch) * height);
     if (SDL_ConvertPixels(width, height, kBackSurfaceFormat, rows.Data, rows.Pitch,
@@ -122,11 +152,23 @@ bool WindowSurfacePresenter::Show(const BackSurface& surface) {
   if (!borderKept) ClearAround(target, blocks);
   borderBlack_ = true;
   borderBlocks_ = blocks;
+  // The blocks of the last frame stay on the window surface (the same surface, place and scale,
+  // the same back surface whole in them): only what changed since is copied again.
+  const bool blocksKept = borderKept && !converts && blocksOf_ == &surface &&
+                          blocksScale_ == scale && width == surface.Width() &&
+                          height == surface.Height() && !surface.AllChanged();
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
   std::uint8_t* corner = static_cast<std::uint8_t*>(target->pixels) +
                          static_cast<std::ptrdiff_t>(blocks.y) * target->pitch +
                          static_cast<std::ptrdiff_t>(blocks.x) * bytesPerPixel;
-  CopyInBlocks(rows, bytesPerPixel, scale, corner, target->pitch);
+  if (blocksKept) {
+    CopyChangedInBlocks(surface, rows, scale, corner, target->pitch);
+  } else {
+    CopyInBlocks(rows, bytesPerPixel, scale, corner, target->pitch);
+  }
+  surface.ForgetChanges();
+  blocksOf_ = &surface;
+  blocksScale_ = scale;
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (SDL_UpdateWindowSurface(window_) != 0) return false;
   // The back surface this presenter was given moves into the surface just shown, which already

@@ -47,6 +47,9 @@ class WindowSurfacePresenter final : public WindowPresenter {
   // The black around the blocks was written on the window surface of now, for these blocks.
   bool borderBlack_ = false;
   SDL_Rect borderBlocks_{};
+  // The back surface whose pixels the blocks hold, at this scale, but for its changes since.
+  const BackSurface* blocksOf_ = nullptr;
+  int blocksScale_ = 0;
   // The back surface in the window surface's pixel format, when that is another.
   std::vector<std::uint8_t> converted_;
 };

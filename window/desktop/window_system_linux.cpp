@@ -1,6 +1,6 @@
 // Linux: the X11 window's class and Motif hints, the pointer, the resource database, the
-// window manager and the window's real size asked of the X server, what Wayland shows, and the
-// GPU device nodes.
+// window manager and the window's real size asked of the X server, what Wayland shows, the GPU
+// device nodes, and the loop's wait on the X connection and SDL's pad monitors.
 #include "window/desktop/window_system_desktop.h"
 #include "window/display_scale.h"
 #include "window/window_system.h"
@@ -13,8 +13,15 @@
 #endif
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <linux/netlink.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace kvondaci {
@@ -28,6 +35,24 @@ constexpr long kFunctionClose = 1L << 5;
 constexpr long kDecorBorder = 1L << 1;
 constexpr long kDecorTitle = 1L << 3;
 constexpr int kHintsFields = 5;
+
+// SDL opens two pad monitors, its joystick driver's and its HID driver's; more sockets of the
+// kind are not all SDL's, and one that SDL never reads would wake every wait.
+constexpr std::size_t kMostPadMonitors = 2;
+
+// Whether `fd` is a socket on which the kernel's device events arrive (udev's come the same way).
+bool IsDeviceEventSocket(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode)) return false;
+  int domain = 0, protocol = 0;
+  socklen_t size = sizeof domain;
+  if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &size) != 0 || domain != AF_NETLINK) {
+    return false;
+  }
+  size = sizeof protocol;
+  return getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &size) == 0 &&
+         protocol == NETLINK_KOBJECT_UEVENT;
+}
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 XErrorHandler previousErrorHandler = nullptr;
@@ -249,6 +274,53 @@ std::optional<SDL_Point> GrantedSizeInPixels(SDL_Window* window) {
   return SDL_Point{attributes.width, attributes.height};
 #else
   (void)window;
+  return std::nullopt;
+#endif
+}
+
+std::vector<int> FindPadMonitors() {
+  std::vector<int> monitors;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    const std::string name = entry.path().filename().string();
+    int fd = -1;
+    if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc{}) continue;
+    if (IsDeviceEventSocket(fd)) monitors.push_back(fd);
+  }
+  if (ec || monitors.size() > kMostPadMonitors) return {};
+  return monitors;
+}
+
+std::optional<WindowSystemWake> WaitOnWindowSystem(SDL_Window* window,
+                                                   std::span<const int> padMonitors,
+                                                   std::optional<std::uint64_t> timeoutMs) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  if (padMonitors.size() > kMostPadMonitors || !X11Info(window, info)) return std::nullopt;
+  Display* display = info.info.x11.display;
+  // What SDL left in Xlib's output goes out before the sleep, and events that Xlib or xcb have
+  // already read off the connection (with the reply to SDL's sync after a frame) would not wake
+  // it: the queue is to be read at once.
+  if (XEventsQueued(display, QueuedAfterFlush) > 0) return WindowSystemWake{true, false};
+  std::array<pollfd, 1 + kMostPadMonitors> watched{};
+  watched[0] = {ConnectionNumber(display), POLLIN, 0};
+  for (std::size_t i = 0; i < padMonitors.size(); ++i)
+    watched[1 + i] = {padMonitors[i], POLLIN, 0};
+  const int timeout =
+      timeoutMs ? static_cast<int>(std::min<std::uint64_t>(*timeoutMs, INT_MAX)) : -1;
+  const int ready = poll(watched.data(), 1 + padMonitors.size(), timeout);
+  if (ready == 0) return WindowSystemWake{};
+  // SDL makes a quit of SIGINT and SIGTERM as it reads its queue; an error on the connection is
+  // SDL's to find there too.
+  if (ready < 0) return WindowSystemWake{true, false};
+  const auto stirred = [](const pollfd& p) { return p.revents != 0; };
+  return WindowSystemWake{
+      stirred(watched[0]),
+      std::any_of(watched.begin() + 1, watched.begin() + 1 + padMonitors.size(), stirred)};
+#else
+  (void)window;
+  (void)padMonitors;
+  (void)timeoutMs;
   return std::nullopt;
 #endif
 }

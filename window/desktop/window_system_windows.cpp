@@ -182,4 +182,11 @@ std::optional<SDL_Point> GrantedSizeInPixels(SDL_Window* /*window*/) { return st
 // SDL's message box is the system's own MessageBox.
 bool ShowPlatformErrorBox(const std::string&, const std::string&) { return false; }
 
+// SDL's wait serves: its pads' notices come as window messages.
+std::vector<int> FindPadMonitors() { return {}; }
+std::optional<WindowSystemWake> WaitOnWindowSystem(SDL_Window*, std::span<const int>,
+                                                   std::optional<std::uint64_t>) {
+  return std::nullopt;
+}
+
 }  // namespace kvondaci

@@ -57,4 +57,11 @@ bool ShowPlatformErrorBox(const std::string& title, const std::string& text) {
   return true;
 }
 
+// The browser's main loop calls each pass; the page never waits.
+std::vector<int> FindPadMonitors() { return {}; }
+std::optional<WindowSystemWake> WaitOnWindowSystem(SDL_Window*, std::span<const int>,
+                                                   std::optional<std::uint64_t>) {
+  return std::nullopt;
+}
+
 }  // namespace kvondaci

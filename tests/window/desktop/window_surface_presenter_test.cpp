@@ -5,6 +5,7 @@
 #include "window/sdl_video.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace kvondaci {
 namespace {
@@ -96,6 +97,76 @@ TEST(WindowSurfacePresenter, BorderBlackAgainWhenTheBlocksMoveOrTheSurfaceChange
     EXPECT_EQ(PixelAt(target, 0, 0), 0u) << step.What;
     EXPECT_EQ(PixelAt(target, step.Width - 1, step.Height - 1), 0u) << step.What;
   }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// After the first frame in the same blocks, what changed on the back surface since the last
+// frame is copied again and nothing else: the blocks show the scene after draws of every kind and
+// a cover with the picture it holds, while a pixel changed on the window surface in a block whose
+// scene pixel stayed is left as it is; after a fill, everything is copied again.
+TEST(WindowSurfacePresenter, AfterTheFirstFrameOnlyWhatChangedIsCopiedAgain) {
+  const testing::ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  constexpr int kScale = 2;
+  constexpr SDL_Point kCorner{37, 40};
+  WindowPtr window(SDL_CreateWindow("test", 0, 0, 1300, 800, SDL_WINDOW_HIDDEN));
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Surface* target = SDL_GetWindowSurface(window.get());
+  ASSERT_TRUE(CanPresentInto(target));
+  ASSERT_EQ(target->format->format, kBackSurfaceFormat);
+  BackSurface scene(kSceneWidth, kSceneHeight, nullptr);
+  std::vector<Pixel> picture(std::size_t(kSceneWidth) * kSceneHeight);
+  for (std::size_t i = 0; i < picture.size(); ++i)
+    picture[i] = static_cast<Pixel>(i * 2654435761U) & 0xFFFFFF;
+  const std::vector<Pixel> sprite(std::size_t(30) * 20, 0x0A0B0C);
+  const PixelView spriteView{sprite.data(), 30, 20, 30};
+  WindowSurfacePresenter presenter(window.get(), kScale);
+  presenter.SetCorner(kCorner);
+  // Read as a reader does: a writer's row would count as changed.
+  const BackSurface& shown = scene;
+  const auto showsScene = [&] {
+    int wrong = 0;
+    for (int y = 0; y < kSceneHeight * kScale; ++y) {
+      for (int x = 0; x < kSceneWidth * kScale; ++x)
+        wrong += PixelAt(target, kCorner.x + x, kCorner.y + y) != shown.Row(y / kScale)[x / kScale];
+    }
+    return wrong;
+  };
+  const auto canary = [&](Uint32 colour) {
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(target->pixels) +
+                                  static_cast<std::ptrdiff_t>(kCorner.y + 500) * target->pitch);
+    row[kCorner.x + 700] = colour;
+  };
+  scene.CoverWith(picture.data());
+  presenter.Present(scene, true);
+  ASSERT_FALSE(presenter.Lost());
+  EXPECT_EQ(showsScene(), 0) << "the first frame";
+
+  DrawPlain(scene, 600, 350, spriteView, std::nullopt);  // clipped at the corner
+  scene.Row(3)[0] = 0x010203;
+  TCanvas& canvas = scene.Canvas();
+  canvas.SetPenColor(kWhite);
+  canvas.SetBrushColor(kWhite);
+  canvas.Ellipse(100, 100, 107, 107);
+  canvas.Release();
+  presenter.Present(scene, true);
+  EXPECT_EQ(showsScene(), 0) << "draws since the first frame";
+
+  // The next frame: the background again over the last one, a sprite elsewhere.
+  canary(0x00FF00);
+  scene.CoverWith(picture.data());
+  DrawPlain(scene, 10, 200, spriteView, std::nullopt);
+  presenter.Present(scene, true);
+  EXPECT_EQ(PixelAt(target, kCorner.x + 700, kCorner.y + 500), 0x00FF00u)
+      << "a block whose scene pixel stayed was copied again";
+  canary(shown.Row(250)[350]);
+  EXPECT_EQ(showsScene(), 0) << "the next frame";
+
+  canary(0x00FF00);
+  scene.Fill(kBlack);
+  presenter.Present(scene, true);
+  EXPECT_EQ(showsScene(), 0) << "a fill";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
