@@ -7,10 +7,11 @@
 # RUNNER, the command the tool runs under (node for the browser build), has its list separators
 # as "|": a ";" would split it on the way here.
 
-# Quantisers 33 to 37 of 63 keep the street's grain as WebP did at quality 70 (PSNR 32.1 dB
-# either way) in 22 KB instead of 38; full-resolution colour (4:4:4) keeps the walkers' red
-# edges from bleeding into the asphalt. Speed 0 is aom's slowest and smallest, about 5 s.
-set(kAvifOptions --speed 0 --min 33 --max 37 --yuv 444 --jobs 1 --ignore-exif --ignore-xmp)
+# Quantisers 34 to 38 of 63 keep the street's grain about as WebP did at quality 70 (PSNR
+# 31.7 dB against 32.1) in 20 KB instead of 38; full-resolution colour (4:4:4) keeps the
+# walkers' red edges from bleeding into the asphalt. Speed 0 is aom's slowest and smallest,
+# about 5 s.
+set(kAvifOptions --speed 0 --min 34 --max 38 --yuv 444 --jobs 1 --ignore-exif --ignore-xmp)
 
 string(REPLACE "|" ";" runner "${RUNNER}")
 file(REMOVE_RECURSE "${WORK}")
