@@ -9,17 +9,23 @@ import { firstPicture } from "./stage.js";
 // reports no paint after one): the player is waiting for the game.
 const kPictureWaitMs = 1000;
 const kPaintReport = "largest-contentful-paint";
+const kPresses = ["pointerdown", "keydown"];
 function pictureShown() {
-  return new Promise((resolve) => {
+  return new Promise((settle) => {
+    let observer = null;
+    // Whichever sign comes first; the watching stops with it.
+    const resolve = () => {
+      observer?.disconnect();
+      for (const type of kPresses) removeEventListener(type, resolve, { capture: true });
+      settle();
+    };
     if (document.hidden) resolve();
     else if (PerformanceObserver.supportedEntryTypes?.includes(kPaintReport)) {
-      const observer = new PerformanceObserver((list) => {
+      observer = new PerformanceObserver((list) => {
         if (list.getEntries().some((entry) => entry.element === firstPicture)) resolve();
       });
       observer.observe({ type: kPaintReport, buffered: true });
-      for (const type of ["pointerdown", "keydown"]) {
-        addEventListener(type, resolve, { once: true, capture: true });
-      }
+      for (const type of kPresses) addEventListener(type, resolve, { capture: true });
     } else {
       const painted = () => requestAnimationFrame(() => setTimeout(resolve));
       if (firstPicture.complete) painted();

@@ -197,12 +197,13 @@ describe("at the click", () => {
 });
 
 // In the page: when the browser reported the first picture's paint (its largest-contentful-paint
-// entry) and when the program's files were asked for, on the page's clock.
-const paintAndCode = () => new Promise((resolve) => {
+// entry) and when the program's files (`pattern`, kProgram's source) were asked for, on the
+// page's clock.
+const paintAndCode = (pattern) => new Promise((resolve) => {
   new PerformanceObserver((list) => {
     const paint = list.getEntries().find((e) => e.element?.id === "first-picture");
     if (!paint) return;
-    const code = performance.getEntriesByType("resource").filter((r) => /kvondaci\.(js|wasm)$/.test(r.name));
+    const code = performance.getEntriesByType("resource").filter((r) => new RegExp(pattern).test(r.name));
     resolve({ paint: paint.startTime, code: code.map((r) => [r.name.split("/").pop(), r.startTime]) });
   }).observe({ type: "largest-contentful-paint", buffered: true });
 });
@@ -216,9 +217,9 @@ describe("the order of the first downloads", () => {
       try {
         const page = watchProblems(await context.newPage());
         await page.goto(site.url, { waitUntil: "commit" });
-        await page.waitForFunction(() => performance.getEntriesByType("resource")
-          .filter((r) => /kvondaci\.(js|wasm)$/.test(r.name)).length === 2);
-        const { paint, code } = await page.evaluate(paintAndCode);
+        await page.waitForFunction((pattern) => performance.getEntriesByType("resource")
+          .filter((r) => new RegExp(pattern).test(r.name)).length === 2, kProgram.source);
+        const { paint, code } = await page.evaluate(paintAndCode, kProgram.source);
         for (const [name, start] of code) {
           assert.ok(start > paint, `visit ${visit}: ${name} asked for at ${start} ms, the picture painted at ${paint} ms`);
         }
