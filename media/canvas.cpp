@@ -17,6 +17,13 @@ constexpr int kPointsPerInch = 72;
 // figure on a 613 × 360 surface comes near it.
 constexpr std::int64_t kMaxEllipseSize = 32767;
 
+// The part of `r` on the surface; empty when none of it lies there.
+TRect OnSurface(const BackSurface& surface, const TRect& r) {
+  const TRect on{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, surface.Width()),
+                 std::min(r.Bottom, surface.Height())};
+  return on.Empty() ? TRect{} : on;
+}
+
 }  // namespace
 
 // The pixel (column, row) of a w × h box belongs to the ellipse inscribed in the box when its
@@ -89,17 +96,29 @@ void SurfaceCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   // The same figure again with nothing written since would set every pixel it sets to what it
   // holds: the ring's shot marks not yet made all lie at (0, 0), one after the other.
   if (lastFigure_ == figure && writesAfterLast_ == surface_.Writes()) return;
-  DrawEllipse(x1, y1, x2, y2, figure.Pen, figure.Brush, figure.Filled);
+  if (surface_.NotingDraws()) {
+    KeptDraw ellipse;
+    ellipse.What = KeptDraw::Kind::Ellipse;
+    ellipse.Bounds = OnSurface(surface_, {x1, y1, x2, y2});
+    ellipse.Where = {x1, y1, x2, y2};
+    ellipse.Colour = figure.Pen;
+    ellipse.Brush = figure.Brush;
+    ellipse.Filled = figure.Filled;
+    surface_.Note(ellipse);
+  } else {
+    DrawFigure(x1, y1, x2, y2, figure.Pen, figure.Brush, figure.Filled);
+  }
   lastFigure_ = figure;
   writesAfterLast_ = surface_.Writes();
 }
 
-void SurfaceCanvas::DrawEllipse(int x1, int y1, int x2, int y2, Pixel pen, Pixel brush,
-                                bool filled) {
-  // Every shot mark: a filled disc whose pen and brush agree, wholly on the surface. One run a
+void SurfaceCanvas::DrawFigure(int x1, int y1, int x2, int y2, Pixel pen, Pixel brush,
+                               bool filled) {
+  const TRect& on = surface_.DrawBounds();
+  // Every shot mark: a filled disc whose pen and brush agree, wholly within the bounds. One run a
   // row, without the clipping below (the box's corners lie inside, so w and h cannot overflow).
-  if (filled && pen == brush && x1 >= 0 && y1 >= 0 && x2 <= surface_.Width() &&
-      y2 <= surface_.Height() && x1 < x2 && y1 < y2) {
+  if (filled && pen == brush && x1 >= on.Left && y1 >= on.Top && x2 <= on.Right &&
+      y2 <= on.Bottom && x1 < x2 && y1 < y2) {
     const std::ptrdiff_t stride = surface_.Width();
     Pixel* line = surface_.Block(x1, y1, x2, y2) + x1;
     for (const Span& here : EllipseRows(x2 - x1, y2 - y1)) {
@@ -116,10 +135,10 @@ void SurfaceCanvas::DrawEllipse(int x1, int y1, int x2, int y2, Pixel pen, Pixel
   const int h = static_cast<int>(h64);
   // Only the rows and columns on the surface are visited; a box wholly off it draws nothing
   // (and the clamps below need firstColumn < lastColumn).
-  const std::int64_t firstRow64 = std::max<std::int64_t>(0, -std::int64_t{y1});
-  const std::int64_t lastRow64 = std::min<std::int64_t>(h, std::int64_t{surface_.Height()} - y1);
-  const std::int64_t firstColumn64 = std::max<std::int64_t>(0, -std::int64_t{x1});
-  const std::int64_t lastColumn64 = std::min<std::int64_t>(w, std::int64_t{surface_.Width()} - x1);
+  const std::int64_t firstRow64 = std::max<std::int64_t>(0, std::int64_t{on.Top} - y1);
+  const std::int64_t lastRow64 = std::min<std::int64_t>(h, std::int64_t{on.Bottom} - y1);
+  const std::int64_t firstColumn64 = std::max<std::int64_t>(0, std::int64_t{on.Left} - x1);
+  const std::int64_t lastColumn64 = std::min<std::int64_t>(w, std::int64_t{on.Right} - x1);
   if (firstRow64 >= lastRow64 || firstColumn64 >= lastColumn64) return;
   const int firstRow = static_cast<int>(firstRow64);
   const int lastRow = static_cast<int>(lastRow64);
@@ -167,6 +186,19 @@ void SurfaceCanvas::TextOut(int x, int y, std::string_view text) {
   bound_ = true;
   if (!text_) return;
   const TColor* background = brushStyle_ == TBrushStyle::Solid ? &brushColor_ : nullptr;
+  if (surface_.NotingDraws()) {
+    KeptDraw draw;
+    draw.What = KeptDraw::Kind::Text;
+    draw.Bounds =
+        OnSurface(surface_, text_->Bounds(x, y, text, FontPixelHeight(), background != nullptr));
+    draw.Where = {x, y, 0, 0};
+    draw.Alpha = FontPixelHeight();
+    draw.Colour = fontColor_;
+    draw.Brush = background != nullptr ? *background : 0;
+    draw.Filled = background != nullptr;
+    surface_.Note(draw, text);
+    return;
+  }
   text_->Draw(surface_, x, y, text, FontPixelHeight(), fontColor_, background);
 }
 

@@ -5,6 +5,7 @@
 #include "game/services.h"
 
 #include <cstdint>
+#include <climits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,13 @@ class TextRenderer {
   // When `background` is set, the cells are first filled with it (an opaque brush).
   virtual void Draw(BackSurface& dest, int x, int y, std::string_view text, int pixelHeight,
                     TColor color, const TColor* background) = 0;
+  // Every pixel that Draw may change, unclipped: the glyphs' ink, and with a background the cells.
+  // A renderer that cannot tell may change any.
+  virtual TRect Bounds(int x, int y, std::string_view text, int pixelHeight,
+                       bool background) const {
+    (void)x, (void)y, (void)text, (void)pixelHeight, (void)background;
+    return {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  }
 };
 
 class SurfaceCanvas final : public TCanvas {
@@ -44,6 +52,9 @@ class SurfaceCanvas final : public TCanvas {
   // The character height of the font size on a 96 pixels-per-inch screen: 12 points give 16.
   int FontPixelHeight() const;
   bool Bound() const { return bound_; }
+  // An ellipse in its box with the corners in order, as noted by a surface keeping its frames.
+  void DrawFigure(int x1, int y1, int x2, int y2, std::uint32_t pen, std::uint32_t brush,
+                  bool filled);
 
  private:
   // One row of an ellipse: the box columns [Left, Right) that lie inside it.
@@ -54,8 +65,6 @@ class SurfaceCanvas final : public TCanvas {
   static Span EllipseRow(int w, int h, int row);
   // The rows of the last box size drawn, kept: every shot mark has the same size.
   const std::vector<Span>& EllipseRows(int w, int h);
-  void DrawEllipse(int x1, int y1, int x2, int y2, std::uint32_t pen, std::uint32_t brush,
-                   bool filled);
   // An ellipse as drawn: its box (corners in order) and colours.
   struct Figure {
     int X1, Y1, X2, Y2;

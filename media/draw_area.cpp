@@ -7,10 +7,14 @@
 namespace kvondaci {
 
 DrawArea::DrawArea(ImageList& images, std::unique_ptr<TextRenderer> text)
-    : images_(images), text_(std::move(text)), back_(kSceneWidth, kSceneHeight, text_.get()) {}
+    : images_(images), text_(std::move(text)), back_(kSceneWidth, kSceneHeight, text_.get()) {
+  // A frame draws the whole scene afresh; most of it is the last frame's again.
+  back_.KeepFrames(true);
+}
 
 void DrawArea::Initialize(Presenter* presenter) {
   if (initialized_) return;
+  back_.ForgetKeptFrame();
   back_.Fill(kBlack);
   try {
     images_.Prepare();
@@ -63,6 +67,7 @@ void DrawArea::LoseSurface(int failedTests) { failingTests_ = std::max(failedTes
 void DrawArea::RestoreSurfaces() {
   lost_ = true;
   if (presenter_ && !presenter_->Restore()) return;
+  back_.ForgetKeptFrame();
   back_.Fill(kBlack);
   images_.Prepare();
   lost_ = false;

@@ -16,6 +16,10 @@ namespace {
 constexpr std::uint64_t kFnvOffsetBasis = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 constexpr int kFixedShift = 16;  // 16.16 fixed-point scaling steps
+// A kept frame is made again in tiles of at least this size where it changed (as wide as the
+// blocks of a row that the surface notes as changed, 10 columns at 613).
+constexpr int kTileWidth = 8;
+constexpr int kTileHeight = 8;
 constexpr int kOpaqueAlpha = 255;
 // Source pixels gathered per step of a scaled row; a whole row of the game's surface fits.
 constexpr int kGatherChunk = 1024;
@@ -44,10 +48,11 @@ struct Clip {
 
 Clip ClipToSurface(const BackSurface& dest, std::int64_t left, std::int64_t top, std::int64_t right,
                    std::int64_t bottom) {
-  const std::int64_t x0 = std::max<std::int64_t>(left, 0);
-  const std::int64_t y0 = std::max<std::int64_t>(top, 0);
-  const std::int64_t x1 = std::min<std::int64_t>(right, dest.Width());
-  const std::int64_t y1 = std::min<std::int64_t>(bottom, dest.Height());
+  const TRect& bounds = dest.DrawBounds();
+  const std::int64_t x0 = std::max<std::int64_t>(left, bounds.Left);
+  const std::int64_t y0 = std::max<std::int64_t>(top, bounds.Top);
+  const std::int64_t x1 = std::min<std::int64_t>(right, bounds.Right);
+  const std::int64_t y1 = std::min<std::int64_t>(bottom, bounds.Bottom);
   Clip c;
   if (x1 <= x0 || y1 <= y0) return c;
   c.X0 = static_cast<int>(x0);
@@ -158,6 +163,52 @@ bool NothingToBlend(const TRect& destRect, PixelView src, int alpha) {
   return alpha <= 0 || destRect.Empty() || src.Width <= 0 || src.Height <= 0;
 }
 
+// The rectangle on the surface, held in 32 bits: empty when none of it lies there.
+TRect OnSurface(const BackSurface& dest, std::int64_t left, std::int64_t top, std::int64_t right,
+                std::int64_t bottom) {
+  const std::int64_t x0 = std::max<std::int64_t>(left, 0);
+  const std::int64_t y0 = std::max<std::int64_t>(top, 0);
+  const std::int64_t x1 = std::min<std::int64_t>(right, dest.Width());
+  const std::int64_t y1 = std::min<std::int64_t>(bottom, dest.Height());
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
+          static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1)};
+}
+
+// A plain draw that sets every pixel of the surface: what comes before it there never shows.
+bool CoversWholly(const KeptDraw& d, int width, int height) {
+  return d.What == KeptDraw::Kind::Plain && d.Bounds == TRect{0, 0, width, height} &&
+         (!d.Key || (d.KeyRows.size() == static_cast<std::size_t>(d.Source.Height) &&
+                     std::none_of(d.KeyRows.begin(), d.KeyRows.end(),
+                                  [](std::uint8_t k) { return k != 0; })));
+}
+
+bool Overlap(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+bool SameView(const PixelView& a, const PixelView& b) {
+  return a.Data == b.Data && a.Width == b.Width && a.Height == b.Height && a.Stride == b.Stride;
+}
+
+// The same draw, which over the same pixels makes the same pixels.
+bool SameDraw(const KeptDraw& a, const std::string& aText, const KeptDraw& b,
+              const std::string& bText) {
+  return a.What == b.What && a.Bounds == b.Bounds && a.Where == b.Where &&
+         SameView(a.Source, b.Source) && a.Key == b.Key && a.KeyRows.data() == b.KeyRows.data() &&
+         a.KeyRows.size() == b.KeyRows.size() && a.Alpha == b.Alpha && a.Colour == b.Colour &&
+         a.Brush == b.Brush && a.Filled == b.Filled &&
+         std::string_view(aText).substr(a.TextAt, a.TextSize) ==
+             std::string_view(bText).substr(b.TextAt, b.TextSize);
+}
+
+void PlainNow(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixel> key,
+              std::span<const std::uint8_t> keyRows);
+void AdditiveNow(BackSurface& dest, const TRect& destRect, PixelView src,
+                 std::optional<Pixel> key, int alpha);
+void AlphaBlendNow(BackSurface& dest, const TRect& destRect, PixelView src,
+                   std::optional<Pixel> key, int alpha);
+
 }  // namespace
 
 BackSurface::BackSurface(int width, int height, TextRenderer* text)
@@ -165,13 +216,180 @@ BackSurface::BackSurface(int width, int height, TextRenderer* text)
       own_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
       pixels_(own_.data()), blockWidth_(std::max(1, (width + kBlocksARow - 1) / kBlocksARow)),
       touched_(static_cast<std::size_t>(std::max(height, 0))), changed_(touched_.size()),
-      text_(text) {}
+      text_(text), drawBounds_{0, 0, width, height},
+      damage_(static_cast<std::size_t>((std::max(height, 0) + kTileHeight - 1) / kTileHeight)),
+      tileWidth_(std::max(kTileWidth, (width + kBlocksARow - 1) / kBlocksARow)) {}
 
 BackSurface::~BackSurface() = default;
 
 void BackSurface::Fill(TColor color) {
+  if (keepFrames_ && !makingKept_) {
+    Settle();
+    noting_ = true;
+    KeptDraw fill;
+    fill.What = KeptDraw::Kind::Fill;
+    fill.Bounds = {0, 0, width_, height_};
+    fill.Colour = PixelOf(color);
+    Note(fill);
+    return;
+  }
+  if (drawBounds_ != TRect{0, 0, width_, height_}) {
+    const Pixel colour = PixelOf(color);
+    Pixel* row = Block(drawBounds_.Left, drawBounds_.Top, drawBounds_.Right, drawBounds_.Bottom);
+    for (int y = drawBounds_.Top; y < drawBounds_.Bottom; ++y, row += width_)
+      std::fill(row + drawBounds_.Left, row + drawBounds_.Right, colour);
+    return;
+  }
   pendingFill_ = PixelOf(color);
   ++writes_;
+}
+
+void BackSurface::KeepFrames(bool keep) {
+  Settle();
+  keepFrames_ = keep;
+  ForgetKeptFrame();
+}
+
+void BackSurface::ForgetKeptFrame() {
+  Settle();
+  lastKept_ = false;
+  last_.clear();
+  lastText_.clear();
+}
+
+void BackSurface::Note(KeptDraw draw, std::string_view text) {
+  if (draw.Bounds.Empty()) return;
+  ++writes_;
+  draw.TextAt = frameText_.size();
+  draw.TextSize = text.size();
+  frameText_.append(text);
+  frame_.push_back(draw);
+}
+
+void BackSurface::Make(const KeptDraw& d, const std::string& text) {
+  switch (d.What) {
+    case KeptDraw::Kind::Fill:
+      Fill(d.Colour);
+      break;
+    case KeptDraw::Kind::Plain:
+      PlainNow(*this, d.Where.Left, d.Where.Top, d.Source, d.Key, d.KeyRows);
+      break;
+    case KeptDraw::Kind::Additive:
+      AdditiveNow(*this, d.Where, d.Source, d.Key, d.Alpha);
+      break;
+    case KeptDraw::Kind::Alpha:
+      AlphaBlendNow(*this, d.Where, d.Source, d.Key, d.Alpha);
+      break;
+    case KeptDraw::Kind::Ellipse:
+      static_cast<SurfaceCanvas&>(Canvas()).DrawFigure(d.Where.Left, d.Where.Top, d.Where.Right,
+                                                       d.Where.Bottom, d.Colour, d.Brush,
+                                                       d.Filled);
+      break;
+    case KeptDraw::Kind::Text: {
+      const TColor background = d.Brush;
+      if (text_ != nullptr) {
+        text_->Draw(*this, d.Where.Left, d.Where.Top,
+                    std::string_view(text).substr(d.TextAt, d.TextSize), d.Alpha, d.Colour,
+                    d.Filled ? &background : nullptr);
+      }
+      break;
+    }
+  }
+}
+
+// The noted frame against the last one made, draw for draw: what lies under no draw that
+// differs stays. The two lists are matched from both ends, and where what lies between them is
+// as long in both, draw for draw; otherwise all of it counts as differing.
+void BackSurface::MakeNotedFrame() const {
+  auto* self = const_cast<BackSurface*>(this);  // a const reader sees every draw made
+  noting_ = false;
+  makingKept_ = true;
+  bool all = !lastKept_;
+  std::fill(damage_.begin(), damage_.end(), 0);
+  auto mark = [&](const TRect& r) {
+    const auto first = static_cast<unsigned>(r.Left / tileWidth_);
+    const auto last = static_cast<unsigned>((r.Right - 1) / tileWidth_);
+    const std::uint64_t columns =
+        (~std::uint64_t{0} >> (kBlocksARow - 1 - last)) & (~std::uint64_t{0} << first);
+    for (int t = r.Top / kTileHeight; t <= (r.Bottom - 1) / kTileHeight; ++t)
+      damage_[static_cast<std::size_t>(t)] |= columns;
+  };
+  if (!all) {
+    const std::size_t n = frame_.size();
+    const std::size_t m = last_.size();
+    std::size_t head = 0;
+    while (head < std::min(n, m) && SameDraw(frame_[head], frameText_, last_[head], lastText_))
+      ++head;
+    std::size_t tail = 0;
+    while (tail < std::min(n, m) - head &&
+           SameDraw(frame_[n - 1 - tail], frameText_, last_[m - 1 - tail], lastText_)) {
+      ++tail;
+    }
+    const bool pairwise = n == m;
+    for (std::size_t i = head; i < n - tail; ++i) {
+      if (pairwise && SameDraw(frame_[i], frameText_, last_[i], lastText_)) continue;
+      mark(frame_[i].Bounds);
+      if (pairwise) mark(last_[i].Bounds);
+    }
+    if (!pairwise) {
+      for (std::size_t i = head; i < m - tail; ++i)
+        mark(last_[i].Bounds);
+    }
+  }
+  if (all) {
+    for (const KeptDraw& d : frame_)
+      self->Make(d, frameText_);
+  } else {
+    // Each run of tiles a tile row, runs alike in rows one under the other as one rectangle;
+    // no two overlap, so that no pixel is blended twice.
+    damageRects_.clear();
+    std::size_t open = 0;  // the rectangles that reach the tile row above
+    for (std::size_t t = 0; t < damage_.size(); ++t) {
+      const std::size_t openEnd = damageRects_.size();
+      const int top = static_cast<int>(t) * kTileHeight;
+      const int bottom = std::min(top + kTileHeight, height_);
+      for (std::uint64_t tiles = damage_[t]; tiles != 0;) {
+        const int first = std::countr_zero(tiles);
+        const int run = std::countr_one(tiles >> first);
+        tiles = first + run >= kBlocksARow ? 0 : tiles & (~std::uint64_t{0} << (first + run));
+        const int left = first * tileWidth_;
+        const int right = std::min((first + run) * tileWidth_, width_);
+        if (left >= right) continue;
+        auto above = std::find_if(damageRects_.begin() + static_cast<std::ptrdiff_t>(open),
+                                  damageRects_.begin() + static_cast<std::ptrdiff_t>(openEnd),
+                                  [&](const TRect& r) {
+                                    return r.Left == left && r.Right == right && r.Bottom == top;
+                                  });
+        if (above != damageRects_.begin() + static_cast<std::ptrdiff_t>(openEnd)) {
+          above->Bottom = bottom;
+        } else {
+          damageRects_.push_back({left, top, right, bottom});
+        }
+      }
+      // Rectangles not carried down to this row are closed (moved before those still open).
+      const auto stillOpen =
+          std::partition(damageRects_.begin() + static_cast<std::ptrdiff_t>(open),
+                         damageRects_.end(), [&](const TRect& r) { return r.Bottom != bottom; });
+      open = static_cast<std::size_t>(stillOpen - damageRects_.begin());
+    }
+    for (std::size_t i = 0; i < frame_.size(); ++i) {
+      const KeptDraw& d = frame_[i];
+      // The frame's black under its background is never seen.
+      if (i + 1 < frame_.size() && CoversWholly(frame_[i + 1], width_, height_)) continue;
+      for (const TRect& r : damageRects_) {
+        if (!Overlap(d.Bounds, r)) continue;
+        self->drawBounds_ = r;
+        self->Make(d, frameText_);
+      }
+    }
+    self->drawBounds_ = {0, 0, width_, height_};
+  }
+  makingKept_ = false;
+  lastKept_ = true;
+  std::swap(frame_, last_);
+  std::swap(frameText_, lastText_);
+  frame_.clear();
+  frameText_.clear();
 }
 
 void BackSurface::WriteFill() const {
@@ -188,6 +406,10 @@ void BackSurface::ForgetChanges() const {
 }
 
 void BackSurface::CoverWith(const Pixel* picture) {
+  if (!makingKept_) {
+    Settle();
+    lastKept_ = false;
+  }
   pendingFill_.reset();
   ++writes_;
   if (covering_ != picture) {
@@ -214,6 +436,7 @@ void BackSurface::CoverWith(const Pixel* picture) {
 }
 
 void BackSurface::MoveInto(Pixel* memory) {
+  Settle();
   if (memory == pixels_) return;
   ++writes_;
   allChanged_ = true;
@@ -229,7 +452,7 @@ TCanvas& BackSurface::Canvas() {
 }
 
 std::uint64_t BackSurface::Hash() const {
-  WritePendingFill();
+  Ready();
   std::uint64_t h = kFnvOffsetBasis;
   for (const Pixel p : Pixels()) {
     for (const int byte : {RedOfPixel(p), GreenOfPixel(p), BlueOfPixel(p)}) {
@@ -242,6 +465,24 @@ std::uint64_t BackSurface::Hash() const {
 
 void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixel> key,
                std::span<const std::uint8_t> keyRows) {
+  if (dest.NotingDraws()) {
+    KeptDraw plain;
+    plain.What = KeptDraw::Kind::Plain;
+    plain.Bounds = OnSurface(dest, x, y, std::int64_t{x} + src.Width, std::int64_t{y} + src.Height);
+    plain.Where = {x, y, 0, 0};
+    plain.Source = src;
+    plain.Key = key;
+    plain.KeyRows = keyRows;
+    dest.Note(plain);
+    return;
+  }
+  PlainNow(dest, x, y, src, key, keyRows);
+}
+
+namespace {
+
+void PlainNow(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixel> key,
+              std::span<const std::uint8_t> keyRows) {
   const Clip c =
       ClipToSurface(dest, x, y, std::int64_t{x} + src.Width, std::int64_t{y} + src.Height);
   if (c.Empty()) return;
@@ -281,6 +522,36 @@ void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pix
   }
 }
 
+void AdditiveNow(BackSurface& dest, const TRect& destRect, PixelView src,
+                 std::optional<Pixel> key, int alpha) {
+  const std::uint32_t a = alpha >= kOpaqueAlpha ? kFullAdd : static_cast<std::uint32_t>(alpha);
+  ScaledDrawKeyed(dest, destRect, src, key, AddOp{a});
+}
+
+void AlphaBlendNow(BackSurface& dest, const TRect& destRect, PixelView src,
+                   std::optional<Pixel> key, int alpha) {
+  if (alpha >= kOpaqueAlpha) {
+    ScaledDrawKeyed(dest, destRect, src, key, CopyOp{});
+  } else {
+    ScaledDrawKeyed(dest, destRect, src, key, AlphaOp{static_cast<std::uint32_t>(alpha)});
+  }
+}
+
+// A blend as a surface keeping its frames notes it.
+KeptDraw Blend(const BackSurface& dest, KeptDraw::Kind what, const TRect& destRect, PixelView src,
+               std::optional<Pixel> key, int alpha) {
+  KeptDraw blend;
+  blend.What = what;
+  blend.Bounds = OnSurface(dest, destRect.Left, destRect.Top, destRect.Right, destRect.Bottom);
+  blend.Where = destRect;
+  blend.Source = src;
+  blend.Key = key;
+  blend.Alpha = alpha;
+  return blend;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> FindKeyRows(PixelView src, Pixel key) {
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(std::max(src.Height, 0)));
   for (int y = 0; y < src.Height; ++y) {
@@ -293,18 +564,21 @@ std::vector<std::uint8_t> FindKeyRows(PixelView src, Pixel key) {
 void DrawAdditive(BackSurface& dest, const TRect& destRect, PixelView src, std::optional<Pixel> key,
                   int alpha) {
   if (NothingToBlend(destRect, src, alpha)) return;
-  const std::uint32_t a = alpha >= kOpaqueAlpha ? kFullAdd : static_cast<std::uint32_t>(alpha);
-  ScaledDrawKeyed(dest, destRect, src, key, AddOp{a});
+  if (dest.NotingDraws()) {
+    dest.Note(Blend(dest, KeptDraw::Kind::Additive, destRect, src, key, alpha));
+    return;
+  }
+  AdditiveNow(dest, destRect, src, key, alpha);
 }
 
 void DrawAlphaBlend(BackSurface& dest, const TRect& destRect, PixelView src,
                     std::optional<Pixel> key, int alpha) {
   if (NothingToBlend(destRect, src, alpha)) return;
-  if (alpha >= kOpaqueAlpha) {
-    ScaledDrawKeyed(dest, destRect, src, key, CopyOp{});
-  } else {
-    ScaledDrawKeyed(dest, destRect, src, key, AlphaOp{static_cast<std::uint32_t>(alpha)});
+  if (dest.NotingDraws()) {
+    dest.Note(Blend(dest, KeptDraw::Kind::Alpha, destRect, src, key, alpha));
+    return;
   }
+  AlphaBlendNow(dest, destRect, src, key, alpha);
 }
 
 }  // namespace kvondaci

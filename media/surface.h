@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvondaci {
@@ -31,6 +33,24 @@ struct PixelView {
 class TextRenderer;
 class SurfaceCanvas;
 
+// A draw as a surface that keeps its frames notes it, to be made when the pixels are looked at.
+struct KeptDraw {
+  enum class Kind : std::uint8_t { Fill, Plain, Additive, Alpha, Ellipse, Text };
+  Kind What = Kind::Fill;
+  TRect Bounds;  // every pixel it may change, on the surface
+  // Plain and text: (x, y) in Left and Top; the blends: the destination; an ellipse: its box.
+  TRect Where;
+  PixelView Source;
+  std::optional<Pixel> Key;
+  std::span<const std::uint8_t> KeyRows;
+  int Alpha = 0;          // the blends; a text's pixel height
+  Pixel Colour = 0;       // a fill; an ellipse's pen; a text's colour (a TColor)
+  Pixel Brush = 0;        // an ellipse's brush; a text's background (a TColor)
+  bool Filled = false;    // an ellipse's brush solid; a text with its background
+  std::size_t TextAt = 0;  // a text's bytes in its frame's text
+  std::size_t TextSize = 0;
+};
+
 class BackSurface final : public TSurface {
  public:
   // The text renderer draws the canvas's texts; without one, texts draw nothing.
@@ -49,27 +69,27 @@ class BackSurface final : public TSurface {
   // Row may write anywhere in the row; one through Block writes columns x0 to x1 of rows y0 to
   // y1 and no other pixels, the pointer (row y0's first pixel) stepped by Width().
   Pixel* Row(int y) {
-    WritePendingFill();
+    BeforeWrite();
     ++writes_;
     Touch(0, y, width_, y + 1);
     return pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
   }
   Pixel* Block(int x0, int y0, int x1, int y1) {
-    WritePendingFill();
+    BeforeWrite();
     ++writes_;
     Touch(x0, y0, x1, y1);
     return pixels_ + static_cast<std::ptrdiff_t>(y0) * width_;
   }
   const Pixel* Row(int y) const {
-    WritePendingFill();
+    Ready();
     return pixels_ + static_cast<std::ptrdiff_t>(y) * width_;
   }
   std::span<const Pixel> Pixels() const {
-    WritePendingFill();
+    Ready();
     return {pixels_, own_.size()};
   }
   PixelView View() const {
-    WritePendingFill();
+    Ready();
     return {pixels_, width_, height_, width_};
   }
 
@@ -82,8 +102,14 @@ class BackSurface final : public TSurface {
   bool LivesIn(const void* memory) const { return pixels_ == memory; }
   // What may have changed since the last ForgetChanges, for a presenter that keeps a copy of the
   // pixels: everything, or in each row a bit for each block of BlockWidth() columns touched.
-  bool AllChanged() const { return allChanged_; }
-  std::span<const std::uint64_t> ChangedBlocks() const { return changed_; }
+  bool AllChanged() const {
+    Ready();
+    return allChanged_;
+  }
+  std::span<const std::uint64_t> ChangedBlocks() const {
+    Ready();
+    return changed_;
+  }
   int BlockWidth() const { return blockWidth_; }
   void ForgetChanges() const;
   // Counts the fills and the writers let at the pixels (Row, Block, a cover, a move): the same
@@ -95,7 +121,26 @@ class BackSurface final : public TSurface {
 
   // For a draw about to overwrite every pixel: a fill still waiting is dropped unwritten.
   void DropPendingFill() { pendingFill_.reset(); }
-  bool FillPending() const { return pendingFill_.has_value(); }
+  bool FillPending() const {
+    Settle();
+    return pendingFill_.has_value();
+  }
+
+  // The rectangle the draws keep to: the whole surface, but while a kept frame is made again
+  // where it changed, one piece of that at a time.
+  const TRect& DrawBounds() const { return drawBounds_; }
+
+  // Keeping frames: from each fill on, the draws are noted rather than made, and made at the
+  // first look at the pixels or write through Row or Block. Where the draws over a pixel are
+  // those that made it in the last frame kept, one for one, it keeps what it holds; the rest is
+  // made again, each draw clipped to it. The sources of the draws (prepared pictures, the
+  // font's glyphs) must keep their pixels from one frame to the next; ForgetKeptFrame when they
+  // may not have (the pictures prepared again).
+  void KeepFrames(bool keep);
+  void ForgetKeptFrame();
+  bool NotingDraws() const { return noting_; }
+  // Notes a draw of the frame under way; `text` is a text draw's bytes.
+  void Note(KeptDraw draw, std::string_view text = {});
 
   // Every pixel from `picture`, Width() × Height() words, rows packed: a picture prepared once
   // that keeps its pixels for as long as it is drawn (the background). A surface that still holds
@@ -108,6 +153,26 @@ class BackSurface final : public TSurface {
     if (pendingFill_) [[unlikely]]
       WriteFill();
   }
+  // A reader sees the kept frame made and a fill written.
+  void Ready() const {
+    Settle();
+    WritePendingFill();
+  }
+  // A writer from outside the kept frame's draws also leaves the pixels other than any frame
+  // kept made them.
+  void BeforeWrite() {
+    if (!makingKept_) {
+      Settle();
+      lastKept_ = false;
+    }
+    WritePendingFill();
+  }
+  void Settle() const {
+    if (noting_) [[unlikely]]
+      MakeNotedFrame();
+  }
+  void MakeNotedFrame() const;
+  void Make(const KeptDraw& draw, const std::string& text);
   void WriteFill() const;
   // Notes what a writer is about to change, while the surface holds a covering picture.
   void Touch(int x0, int y0, int x1, int y1) const {
@@ -143,6 +208,21 @@ class BackSurface final : public TSurface {
   mutable std::vector<std::uint64_t> changed_;
   TextRenderer* text_;
   std::unique_ptr<SurfaceCanvas> canvas_;
+  TRect drawBounds_;
+  // Kept frames: the draws of the frame under way and of the last frame made, which the pixels
+  // hold when lastKept_; each frame's texts' bytes one after the other.
+  bool keepFrames_ = false;
+  mutable bool noting_ = false;
+  mutable bool makingKept_ = false;
+  mutable bool lastKept_ = false;
+  mutable std::vector<KeptDraw> frame_;
+  mutable std::string frameText_;
+  mutable std::vector<KeptDraw> last_;
+  mutable std::string lastText_;
+  // The pieces of the surface made again, tile rows of columns; and as rectangles.
+  mutable std::vector<std::uint64_t> damage_;
+  mutable std::vector<TRect> damageRects_;
+  int tileWidth_;
 };
 
 // The draws. Each draws nothing for an empty destination, and the additive and alpha draws

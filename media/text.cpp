@@ -151,12 +151,13 @@ inline int BlendChannel(int d, int c, int coverage) {
 }
 
 void BlendGlyph(BackSurface& dest, int penX, int top, const Glyph& g, Pixel colour) {
+  const TRect& on = dest.DrawBounds();
   const int left = penX + g.OffsetX;
   const int upper = top + g.OffsetY;
-  const int x0 = std::max(left, 0);
-  const int y0 = std::max(upper, 0);
-  const int x1 = std::min(left + g.Width, dest.Width());
-  const int y1 = std::min(upper + g.Height, dest.Height());
+  const int x0 = std::max(left, on.Left);
+  const int y0 = std::max(upper, on.Top);
+  const int x1 = std::min(left + g.Width, on.Right);
+  const int y1 = std::min(upper + g.Height, on.Bottom);
   const int cr = static_cast<int>((colour >> 16) & 0xFF);
   const int cg = static_cast<int>((colour >> 8) & 0xFF);
   const int cb = static_cast<int>(colour & 0xFF);
@@ -181,10 +182,11 @@ void BlendGlyph(BackSurface& dest, int penX, int top, const Glyph& g, Pixel colo
 }
 
 void FillCells(BackSurface& dest, int x0, int y0, int x1, int y1, Pixel colour) {
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, dest.Width());
-  y1 = std::min(y1, dest.Height());
+  const TRect& on = dest.DrawBounds();
+  x0 = std::max(x0, on.Left);
+  y0 = std::max(y0, on.Top);
+  x1 = std::min(x1, on.Right);
+  y1 = std::min(y1, on.Bottom);
   if (x0 >= x1 || y0 >= y1) return;
   Pixel* row = dest.Block(x0, y0, x1, y1);
   for (int y = y0; y < y1; ++y, row += dest.Width())
@@ -212,6 +214,33 @@ class FontText final : public TextRenderer {
       if (!g.Coverage.empty()) BlendGlyph(dest, penX, y, g, colour);
       penX += g.Advance;
     }
+  }
+
+  TRect Bounds(int x, int y, std::string_view text, int pixelHeight,
+               bool background) const override {
+    if (pixelHeight <= 0 || text.empty()) return {};
+    const GlyphSet& set = SetFor(pixelHeight);
+    int left = x, top = y, right = x, bottom = y;
+    auto take = [&](int x0, int y0, int x1, int y1) {
+      if (x0 >= x1 || y0 >= y1) return;
+      if (right <= left) {  // nothing taken yet
+        left = x0, top = y0, right = x1, bottom = y1;
+        return;
+      }
+      left = std::min(left, x0), top = std::min(top, y0);
+      right = std::max(right, x1), bottom = std::max(bottom, y1);
+    };
+    int penX = x;
+    for (std::size_t at = 0; at < text.size();) {
+      const Glyph& g = set.Get(NextCodePoint(text, at));
+      if (!g.Coverage.empty()) {
+        take(penX + g.OffsetX, y + g.OffsetY, penX + g.OffsetX + g.Width,
+             y + g.OffsetY + g.Height);
+      }
+      penX += g.Advance;
+    }
+    if (background) take(x, y, penX, y + set.CellHeight());
+    return {left, top, right, bottom};
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace kvondaci {
@@ -265,6 +266,169 @@ TEST(BackSurface, CoveredAgainHoldsThePictureWhateverWasDrawnOverIt) {
     EXPECT_EQ(wrong, 0);
     EXPECT_FALSE(s.FillPending());
   }
+}
+
+// A scene of every kind of draw, each frame a little changed from the last, drawn on a surface
+// that keeps its frames and on one that makes each draw at once: the two show the same pixels
+// after every frame, whatever changed, whether the frame was looked at halfway or written on
+// from outside between frames.
+class KeptFrames : public ::testing::Test {
+ protected:
+  static constexpr int kW = 150, kH = 90;  // tiles of 16 do not divide it
+
+  struct Scene {
+    struct Sprite {
+      int X, Y;
+      bool Shown;
+    };
+    std::vector<Sprite> Sprites{{10, 10, true}, {-3, 40, true}, {140, 80, true}, {60, 30, true}};
+    TRect AddRect{20, 50, 44, 62};
+    int AddAlpha = 120;
+    TRect BlendRect{90, -4, 120, 20};
+    int BlendAlpha = 200;
+    std::vector<TPoint> Holes{{0, 0}, {0, 0}, {30, 70}};
+    int Score = 0;
+    bool SolidText = false;
+  };
+
+  KeptFrames() : text_(MakeFontText(assets::Font())), ground_(Numbered(kW, kH)), sprite_(9, 7) {
+    for (int y = 0; y < sprite_.Height; ++y) {
+      for (int x = 0; x < sprite_.Width; ++x)
+        sprite_.At(x, y) = (x + y) % 4 == 0 ? kKey : Px(200, 30 + 20 * y, 10 * x);
+    }
+    groundRows_ = FindKeyRows(ground_.View(), kKey);
+    spriteRows_ = FindKeyRows(sprite_.View(), kKey);
+    kept_.KeepFrames(true);
+  }
+
+  // The scene's draws; `halfway` runs after the shot marks.
+  void Draw(BackSurface& s, const Scene& scene, const std::function<void()>& halfway) {
+    s.Fill(kBlack);
+    DrawPlain(s, 0, 0, ground_.View(), kKey, groundRows_);
+    TCanvas& c = s.Canvas();
+    for (const TPoint& hole : scene.Holes) {
+      c.SetPenColor(kBlack);
+      c.SetBrushColor(kBlack);
+      c.Ellipse(hole.X, hole.Y, hole.X + 7, hole.Y + 7);
+    }
+    halfway();
+    c.SetFontColor(kWhite);
+    if (scene.SolidText) {
+      c.SetBrushColor(Rgb(0, 0, 90));
+    } else {
+      c.SetBrushStyle(TBrushStyle::Clear);
+    }
+    c.TextOut(2, 0, "Body: " + std::to_string(scene.Score));
+    c.TextOut(80, kH - 14, "Čas: 99");
+    c.TextOut(31, 33, "    x    ");  // the cells reach tiles that the ink does not
+    c.Release();
+    for (const Scene::Sprite& sp : scene.Sprites) {
+      if (sp.Shown) DrawPlain(s, sp.X, sp.Y, sprite_.View(), kKey, spriteRows_);
+    }
+    DrawAdditive(s, scene.AddRect, sprite_.View(), kKey, scene.AddAlpha);
+    DrawAlphaBlend(s, scene.BlendRect, sprite_.View(), kKey, scene.BlendAlpha);
+  }
+
+  // Read only: a write through Row would have the kept surface make its next frame whole.
+  int WrongPixels() const {
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x)
+        wrong += kept_.Row(y)[x] != made_.Row(y)[x];
+    }
+    return wrong;
+  }
+
+  std::unique_ptr<TextRenderer> text_;
+  Picture ground_;
+  Picture sprite_;
+  std::vector<std::uint8_t> groundRows_, spriteRows_;
+  BackSurface kept_{kW, kH, text_.get()};
+  BackSurface made_{kW, kH, text_.get()};
+};
+
+TEST_F(KeptFrames, ShowWhatDrawsMadeAtOnceShow) {
+  Scene scene;
+  std::uint32_t random = 12345;
+  auto next = [&](int n) {
+    random = random * 1103515245u + 12345u;
+    return static_cast<int>((random >> 16) % static_cast<std::uint32_t>(n));
+  };
+  for (int frame = 0; frame < 400; ++frame) {
+    SCOPED_TRACE(frame);
+    switch (next(10)) {
+      case 0:
+        break;  // the same frame again
+      case 1: {
+        Scene::Sprite& sp = scene.Sprites[static_cast<std::size_t>(next(4))];
+        sp.X += next(13) - 6;
+        sp.Y += next(9) - 4;
+        break;
+      }
+      case 2:
+        scene.Sprites[static_cast<std::size_t>(next(4))].Shown ^= true;  // fewer or more draws
+        break;
+      case 3:
+        scene.AddAlpha = next(300) - 20;
+        scene.AddRect.Right = scene.AddRect.Left + 5 + next(40);
+        break;
+      case 4:
+        scene.BlendAlpha = next(300);
+        scene.BlendRect.Left = next(kW) - 10;
+        scene.BlendRect.Right = scene.BlendRect.Left + 1 + next(50);
+        break;
+      case 5:
+        scene.Holes.push_back({next(kW + 10) - 5, next(kH + 10) - 5});
+        break;
+      case 6:
+        if (!scene.Holes.empty()) scene.Holes.erase(scene.Holes.begin());
+        break;
+      case 7:
+        scene.Score += next(3);
+        break;
+      case 8:
+        scene.SolidText ^= true;
+        break;
+      default:
+        for (Scene::Sprite& sp : scene.Sprites)
+          sp.X = sp.X > kW ? -8 : sp.X + 3;
+        break;
+    }
+    const bool lookHalfway = next(20) == 0;
+    Draw(made_, scene, [] {});
+    Draw(kept_, scene, [&] {
+      if (lookHalfway) kept_.Pixels();
+    });
+    EXPECT_EQ(WrongPixels(), 0);
+    if (next(25) == 0) {
+      const int y = next(kH), x = next(kW);
+      kept_.Row(y)[x] = made_.Row(y)[x] = 0x123456;
+    }
+  }
+}
+
+TEST_F(KeptFrames, AFrameLikeTheLastChangesNothingAndAMovedSpriteOnlyItsTiles) {
+  Scene scene;
+  scene.Sprites[0].Y = 4;  // rows 4 to 10, in the first row of tiles
+  Draw(kept_, scene, [] {});
+  kept_.Pixels();
+  kept_.ForgetChanges();
+  Draw(kept_, scene, [] {});
+  auto changedRows = [&] {
+    int rows = 0;
+    for (const std::uint64_t blocks : kept_.ChangedBlocks())
+      rows += blocks != 0;
+    return rows;
+  };
+  EXPECT_FALSE(kept_.AllChanged());
+  EXPECT_EQ(changedRows(), 0);
+  kept_.ForgetChanges();
+  scene.Sprites[0].X += 2;
+  Draw(kept_, scene, [] {});
+  EXPECT_EQ(changedRows(), 16);
+  EXPECT_EQ(kept_.ChangedBlocks()[16], 0u);
+  Draw(made_, scene, [] {});
+  EXPECT_EQ(WrongPixels(), 0);
 }
 
 TEST(DrawPlain, FindsTheRowsThatHoldTheKey) {
