@@ -4,8 +4,8 @@
 
 #include "game/services.h"
 
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>

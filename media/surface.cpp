@@ -19,7 +19,7 @@ constexpr int kFixedShift = 16;  // 16.16 fixed-point scaling steps
 // A kept frame is made again in tiles of at least this size where it changed (as wide as the
 // blocks of a row that the surface notes as changed, 10 columns at 613).
 constexpr int kTileWidth = 8;
-constexpr int kTileHeight = 8;
+constexpr int kTileHeight = 4;
 constexpr int kOpaqueAlpha = 255;
 // Source pixels gathered per step of a scaled row; a whole row of the game's surface fits.
 constexpr int kGatherChunk = 1024;
@@ -204,8 +204,8 @@ bool SameDraw(const KeptDraw& a, const std::string& aText, const KeptDraw& b,
 
 void PlainNow(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixel> key,
               std::span<const std::uint8_t> keyRows);
-void AdditiveNow(BackSurface& dest, const TRect& destRect, PixelView src,
-                 std::optional<Pixel> key, int alpha);
+void AdditiveNow(BackSurface& dest, const TRect& destRect, PixelView src, std::optional<Pixel> key,
+                 int alpha);
 void AlphaBlendNow(BackSurface& dest, const TRect& destRect, PixelView src,
                    std::optional<Pixel> key, int alpha);
 
@@ -268,32 +268,31 @@ void BackSurface::Note(KeptDraw draw, std::string_view text) {
 
 void BackSurface::Make(const KeptDraw& d, const std::string& text) {
   switch (d.What) {
-    case KeptDraw::Kind::Fill:
-      Fill(d.Colour);
-      break;
-    case KeptDraw::Kind::Plain:
-      PlainNow(*this, d.Where.Left, d.Where.Top, d.Source, d.Key, d.KeyRows);
-      break;
-    case KeptDraw::Kind::Additive:
-      AdditiveNow(*this, d.Where, d.Source, d.Key, d.Alpha);
-      break;
-    case KeptDraw::Kind::Alpha:
-      AlphaBlendNow(*this, d.Where, d.Source, d.Key, d.Alpha);
-      break;
-    case KeptDraw::Kind::Ellipse:
-      static_cast<SurfaceCanvas&>(Canvas()).DrawFigure(d.Where.Left, d.Where.Top, d.Where.Right,
-                                                       d.Where.Bottom, d.Colour, d.Brush,
-                                                       d.Filled);
-      break;
-    case KeptDraw::Kind::Text: {
-      const TColor background = d.Brush;
-      if (text_ != nullptr) {
-        text_->Draw(*this, d.Where.Left, d.Where.Top,
-                    std::string_view(text).substr(d.TextAt, d.TextSize), d.Alpha, d.Colour,
-                    d.Filled ? &background : nullptr);
-      }
-      break;
+  case KeptDraw::Kind::Fill:
+    Fill(d.Colour);
+    break;
+  case KeptDraw::Kind::Plain:
+    PlainNow(*this, d.Where.Left, d.Where.Top, d.Source, d.Key, d.KeyRows);
+    break;
+  case KeptDraw::Kind::Additive:
+    AdditiveNow(*this, d.Where, d.Source, d.Key, d.Alpha);
+    break;
+  case KeptDraw::Kind::Alpha:
+    AlphaBlendNow(*this, d.Where, d.Source, d.Key, d.Alpha);
+    break;
+  case KeptDraw::Kind::Ellipse:
+    static_cast<SurfaceCanvas&>(Canvas()).DrawFigure(d.Where.Left, d.Where.Top, d.Where.Right,
+                                                     d.Where.Bottom, d.Colour, d.Brush, d.Filled);
+    break;
+  case KeptDraw::Kind::Text: {
+    const TColor background = d.Brush;
+    if (text_ != nullptr) {
+      text_->Draw(*this, d.Where.Left, d.Where.Top,
+                  std::string_view(text).substr(d.TextAt, d.TextSize), d.Alpha, d.Colour,
+                  d.Filled ? &background : nullptr);
     }
+    break;
+  }
   }
 }
 
@@ -355,11 +354,10 @@ void BackSurface::MakeNotedFrame() const {
         const int left = first * tileWidth_;
         const int right = std::min((first + run) * tileWidth_, width_);
         if (left >= right) continue;
-        auto above = std::find_if(damageRects_.begin() + static_cast<std::ptrdiff_t>(open),
-                                  damageRects_.begin() + static_cast<std::ptrdiff_t>(openEnd),
-                                  [&](const TRect& r) {
-                                    return r.Left == left && r.Right == right && r.Bottom == top;
-                                  });
+        auto above = std::find_if(
+            damageRects_.begin() + static_cast<std::ptrdiff_t>(open),
+            damageRects_.begin() + static_cast<std::ptrdiff_t>(openEnd),
+            [&](const TRect& r) { return r.Left == left && r.Right == right && r.Bottom == top; });
         if (above != damageRects_.begin() + static_cast<std::ptrdiff_t>(openEnd)) {
           above->Bottom = bottom;
         } else {
@@ -522,8 +520,8 @@ void PlainNow(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixe
   }
 }
 
-void AdditiveNow(BackSurface& dest, const TRect& destRect, PixelView src,
-                 std::optional<Pixel> key, int alpha) {
+void AdditiveNow(BackSurface& dest, const TRect& destRect, PixelView src, std::optional<Pixel> key,
+                 int alpha) {
   const std::uint32_t a = alpha >= kOpaqueAlpha ? kFullAdd : static_cast<std::uint32_t>(alpha);
   ScaledDrawKeyed(dest, destRect, src, key, AddOp{a});
 }

@@ -43,10 +43,10 @@ struct KeptDraw {
   PixelView Source;
   std::optional<Pixel> Key;
   std::span<const std::uint8_t> KeyRows;
-  int Alpha = 0;          // the blends; a text's pixel height
-  Pixel Colour = 0;       // a fill; an ellipse's pen; a text's colour (a TColor)
-  Pixel Brush = 0;        // an ellipse's brush; a text's background (a TColor)
-  bool Filled = false;    // an ellipse's brush solid; a text with its background
+  int Alpha = 0;           // the blends; a text's pixel height
+  Pixel Colour = 0;        // a fill; an ellipse's pen; a text's colour (a TColor)
+  Pixel Brush = 0;         // an ellipse's brush; a text's background (a TColor)
+  bool Filled = false;     // an ellipse's brush solid; a text with its background
   std::size_t TextAt = 0;  // a text's bytes in its frame's text
   std::size_t TextSize = 0;
 };

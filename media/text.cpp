@@ -234,8 +234,7 @@ class FontText final : public TextRenderer {
     for (std::size_t at = 0; at < text.size();) {
       const Glyph& g = set.Get(NextCodePoint(text, at));
       if (!g.Coverage.empty()) {
-        take(penX + g.OffsetX, y + g.OffsetY, penX + g.OffsetX + g.Width,
-             y + g.OffsetY + g.Height);
+        take(penX + g.OffsetX, y + g.OffsetY, penX + g.OffsetX + g.Width, y + g.OffsetY + g.Height);
       }
       penX += g.Advance;
     }

@@ -357,42 +357,42 @@ TEST_F(KeptFrames, ShowWhatDrawsMadeAtOnceShow) {
   for (int frame = 0; frame < 400; ++frame) {
     SCOPED_TRACE(frame);
     switch (next(10)) {
-      case 0:
-        break;  // the same frame again
-      case 1: {
-        Scene::Sprite& sp = scene.Sprites[static_cast<std::size_t>(next(4))];
-        sp.X += next(13) - 6;
-        sp.Y += next(9) - 4;
-        break;
-      }
-      case 2:
-        scene.Sprites[static_cast<std::size_t>(next(4))].Shown ^= true;  // fewer or more draws
-        break;
-      case 3:
-        scene.AddAlpha = next(300) - 20;
-        scene.AddRect.Right = scene.AddRect.Left + 5 + next(40);
-        break;
-      case 4:
-        scene.BlendAlpha = next(300);
-        scene.BlendRect.Left = next(kW) - 10;
-        scene.BlendRect.Right = scene.BlendRect.Left + 1 + next(50);
-        break;
-      case 5:
-        scene.Holes.push_back({next(kW + 10) - 5, next(kH + 10) - 5});
-        break;
-      case 6:
-        if (!scene.Holes.empty()) scene.Holes.erase(scene.Holes.begin());
-        break;
-      case 7:
-        scene.Score += next(3);
-        break;
-      case 8:
-        scene.SolidText ^= true;
-        break;
-      default:
-        for (Scene::Sprite& sp : scene.Sprites)
-          sp.X = sp.X > kW ? -8 : sp.X + 3;
-        break;
+    case 0:
+      break;  // the same frame again
+    case 1: {
+      Scene::Sprite& sp = scene.Sprites[static_cast<std::size_t>(next(4))];
+      sp.X += next(13) - 6;
+      sp.Y += next(9) - 4;
+      break;
+    }
+    case 2:
+      scene.Sprites[static_cast<std::size_t>(next(4))].Shown ^= true;  // fewer or more draws
+      break;
+    case 3:
+      scene.AddAlpha = next(300) - 20;
+      scene.AddRect.Right = scene.AddRect.Left + 5 + next(40);
+      break;
+    case 4:
+      scene.BlendAlpha = next(300);
+      scene.BlendRect.Left = next(kW) - 10;
+      scene.BlendRect.Right = scene.BlendRect.Left + 1 + next(50);
+      break;
+    case 5:
+      scene.Holes.push_back({next(kW + 10) - 5, next(kH + 10) - 5});
+      break;
+    case 6:
+      if (!scene.Holes.empty()) scene.Holes.erase(scene.Holes.begin());
+      break;
+    case 7:
+      scene.Score += next(3);
+      break;
+    case 8:
+      scene.SolidText ^= true;
+      break;
+    default:
+      for (Scene::Sprite& sp : scene.Sprites)
+        sp.X = sp.X > kW ? -8 : sp.X + 3;
+      break;
     }
     const bool lookHalfway = next(20) == 0;
     Draw(made_, scene, [] {});
@@ -415,18 +415,24 @@ TEST_F(KeptFrames, AFrameLikeTheLastChangesNothingAndAMovedSpriteOnlyItsTiles) {
   kept_.ForgetChanges();
   Draw(kept_, scene, [] {});
   auto changedRows = [&] {
-    int rows = 0;
-    for (const std::uint64_t blocks : kept_.ChangedBlocks())
-      rows += blocks != 0;
+    std::vector<int> rows;
+    for (std::size_t y = 0; y < kept_.ChangedBlocks().size(); ++y) {
+      if (kept_.ChangedBlocks()[y] != 0) rows.push_back(static_cast<int>(y));
+    }
     return rows;
   };
   EXPECT_FALSE(kept_.AllChanged());
-  EXPECT_EQ(changedRows(), 0);
+  EXPECT_EQ(changedRows(), std::vector<int>{});
   kept_.ForgetChanges();
   scene.Sprites[0].X += 2;
   Draw(kept_, scene, [] {});
-  EXPECT_EQ(changedRows(), 16);
-  EXPECT_EQ(kept_.ChangedBlocks()[16], 0u);
+  // The sprite's rows, 4 to 10, and at most the rest of their tiles (of 16 rows at most).
+  const std::vector<int> rows = changedRows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_LE(rows.front(), 4);
+  EXPECT_GE(rows.back(), 10);
+  EXPECT_LT(rows.back(), 16);
+  EXPECT_EQ(rows.size(), static_cast<std::size_t>(rows.back() - rows.front() + 1));
   Draw(made_, scene, [] {});
   EXPECT_EQ(WrongPixels(), 0);
 }
