@@ -58,6 +58,7 @@ void ImageItem::Prepare() {
   image_ = std::move(decoded);
   patterns_ = std::move(patterns);
   keyRows_.clear();
+  inks_.clear();
   if (entry_.Transparent) {
     key_ = PixelOf(entry_.TransparentColor);
   } else {
@@ -68,6 +69,9 @@ void ImageItem::Prepare() {
     keyRows_.reserve(patterns_.size());
     for (int i = 0; i < PatternCount(); ++i)
       keyRows_.push_back(FindKeyRows(*Pattern(i), *key_));
+    inks_.reserve(patterns_.size());
+    for (int i = 0; i < PatternCount(); ++i)
+      inks_.push_back(FindInk(*Pattern(i), *key_));
   }
 }
 
@@ -75,6 +79,7 @@ void ImageItem::Unprepare() {
   prepared_ = false;
   patterns_.clear();
   keyRows_.clear();
+  inks_.clear();
   image_ = {};
 }
 
@@ -94,7 +99,9 @@ std::span<const std::uint8_t> ImageItem::KeyRows(int index) const {
 // The game has one kind of surface, the back surface.
 void ImageItem::Draw(TSurface& dest, int x, int y, int patternIndex) {
   if (const auto pattern = Pattern(patternIndex)) {
-    DrawPlain(dynamic_cast<BackSurface&>(dest), x, y, *pattern, key_, KeyRows(patternIndex));
+    const auto k = static_cast<std::size_t>(patternIndex);
+    DrawPlain(dynamic_cast<BackSurface&>(dest), x, y, *pattern, key_, KeyRows(patternIndex),
+              k < inks_.size() ? &inks_[k] : nullptr);
   }
 }
 

@@ -462,7 +462,18 @@ std::uint64_t BackSurface::Hash() const {
 }
 
 void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixel> key,
-               std::span<const std::uint8_t> keyRows) {
+               std::span<const std::uint8_t> keyRows, const TRect* ink) {
+  // Outside its ink the source holds only the key, which changes nothing: only the ink is drawn.
+  if (key && ink != nullptr && *ink != TRect{0, 0, src.Width, src.Height}) {
+    if (ink->Empty()) return;
+    if (keyRows.size() == static_cast<std::size_t>(src.Height)) {
+      keyRows = keyRows.subspan(static_cast<std::size_t>(ink->Top),
+                                static_cast<std::size_t>(ink->Height()));
+    }
+    src = {src.Row(ink->Top) + ink->Left, ink->Width(), ink->Height(), src.Stride};
+    x = ClampedAdd(x, ink->Left);
+    y = ClampedAdd(y, ink->Top);
+  }
   if (dest.NotingDraws()) {
     KeptDraw plain;
     plain.What = KeptDraw::Kind::Plain;
@@ -557,6 +568,19 @@ std::vector<std::uint8_t> FindKeyRows(PixelView src, Pixel key) {
     rows[static_cast<std::size_t>(y)] = std::find(row, row + src.Width, key) != row + src.Width;
   }
   return rows;
+}
+
+TRect FindInk(PixelView src, Pixel key) {
+  TRect ink{src.Width, src.Height, 0, 0};
+  for (int y = 0; y < src.Height; ++y) {
+    const Pixel* row = src.Row(y);
+    for (int x = 0; x < src.Width; ++x) {
+      if (row[x] == key) continue;
+      ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
+             std::max(ink.Bottom, y + 1)};
+    }
+  }
+  return ink.Empty() ? TRect{} : ink;
 }
 
 void DrawAdditive(BackSurface& dest, const TRect& destRect, PixelView src, std::optional<Pixel> key,

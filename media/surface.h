@@ -229,10 +229,15 @@ class BackSurface final : public TSurface {
 // nothing for alpha <= 0. Clipping keeps the offsets of the unclipped draw.
 // keyRows, when it has one entry per source row, tells which rows hold the key colour (nonzero);
 // the others are copied whole. Empty, or of another length: any row may hold it.
+// ink, when given, holds every pixel of src other than the key colour (in src's coordinates): a
+// surface keeping its frames notes the draw as changing only those.
 void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixel> key,
-               std::span<const std::uint8_t> keyRows = {});
+               std::span<const std::uint8_t> keyRows = {}, const TRect* ink = nullptr);
 // One entry per row of src: 1 where the row holds the key colour.
 std::vector<std::uint8_t> FindKeyRows(PixelView src, Pixel key);
+// The smallest rectangle that holds every pixel of src other than the key colour; empty when
+// there is none.
+TRect FindInk(PixelView src, Pixel key);
 // d' = min(255, d + s*a/256) for 0 < a < 255, min(255, d + s) for a >= 255; scaled 16.16 nearest.
 void DrawAdditive(BackSurface& dest, const TRect& destRect, PixelView src, std::optional<Pixel> key,
                   int alpha);

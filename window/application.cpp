@@ -138,7 +138,7 @@ bool Application::CreateGameWindow() {
   platform_.SetWindow(window_.get());
   ScaleNewWindow();
   try {
-    SetWindowIcon(window_.get(), assets::Icon());
+    SetWindowIcon(window_.get());
   } catch (const std::exception& e) {
     // The game runs as well without it; say why the task bar shows no icon.
     std::fprintf(stderr, "%s: %s\n", title_.c_str(), e.what());

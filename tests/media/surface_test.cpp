@@ -294,10 +294,13 @@ class KeptFrames : public ::testing::Test {
   KeptFrames() : text_(MakeFontText(assets::Font())), ground_(Numbered(kW, kH)), sprite_(9, 7) {
     for (int y = 0; y < sprite_.Height; ++y) {
       for (int x = 0; x < sprite_.Width; ++x)
-        sprite_.At(x, y) = (x + y) % 4 == 0 ? kKey : Px(200, 30 + 20 * y, 10 * x);
+        sprite_.At(x, y) = (x + y) % 4 == 0 || x == 0 || x >= sprite_.Width - 2 || y == 0
+                               ? kKey
+                               : Px(200, 30 + 20 * y, 10 * x);
     }
     groundRows_ = FindKeyRows(ground_.View(), kKey);
     spriteRows_ = FindKeyRows(sprite_.View(), kKey);
+    spriteInk_ = FindInk(sprite_.View(), kKey);
     kept_.KeepFrames(true);
   }
 
@@ -323,7 +326,11 @@ class KeptFrames : public ::testing::Test {
     c.TextOut(31, 33, "    x    ");  // the cells reach tiles that the ink does not
     c.Release();
     for (const Scene::Sprite& sp : scene.Sprites) {
-      if (sp.Shown) DrawPlain(s, sp.X, sp.Y, sprite_.View(), kKey, spriteRows_);
+      // The surface that makes its draws at once draws the sprites whole, the other only their ink.
+      if (sp.Shown) {
+        DrawPlain(s, sp.X, sp.Y, sprite_.View(), kKey, spriteRows_,
+                  &s == &kept_ ? &spriteInk_ : nullptr);
+      }
     }
     DrawAdditive(s, scene.AddRect, sprite_.View(), kKey, scene.AddAlpha);
     DrawAlphaBlend(s, scene.BlendRect, sprite_.View(), kKey, scene.BlendAlpha);
@@ -343,6 +350,7 @@ class KeptFrames : public ::testing::Test {
   Picture ground_;
   Picture sprite_;
   std::vector<std::uint8_t> groundRows_, spriteRows_;
+  TRect spriteInk_;
   BackSurface kept_{kW, kH, text_.get()};
   BackSurface made_{kW, kH, text_.get()};
 };
@@ -435,6 +443,15 @@ TEST_F(KeptFrames, AFrameLikeTheLastChangesNothingAndAMovedSpriteOnlyItsTiles) {
   EXPECT_EQ(rows.size(), static_cast<std::size_t>(rows.back() - rows.front() + 1));
   Draw(made_, scene, [] {});
   EXPECT_EQ(WrongPixels(), 0);
+}
+
+TEST(DrawPlain, FindsTheInkWithinTheKey) {
+  Picture p(5, 4, kKey);
+  EXPECT_EQ(FindInk(p.View(), kKey), TRect{});
+  p.At(3, 1) = 0;
+  EXPECT_EQ(FindInk(p.View(), kKey), (TRect{3, 1, 4, 2}));
+  p.At(0, 3) = 0;
+  EXPECT_EQ(FindInk(p.View(), kKey), (TRect{0, 1, 4, 4}));
 }
 
 TEST(DrawPlain, FindsTheRowsThatHoldTheKey) {

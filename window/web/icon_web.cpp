@@ -4,6 +4,6 @@
 
 namespace kvondaci {
 
-void SetWindowIcon(SDL_Window*, std::span<const std::uint8_t>) {}
+void SetWindowIcon(SDL_Window*) {}
 
 }  // namespace kvondaci
