@@ -53,7 +53,7 @@ class ImageItem final : public TPictureCollectionItem {
   std::vector<TRect> patterns_;
   std::optional<Pixel> key_;
   std::vector<std::vector<std::uint8_t>> keyRows_;  // per pattern, found once at Prepare
-  std::vector<TRect> inks_;                          // the same
+  std::vector<TRect> inks_;                         // the same, with FindInk
   bool prepared_ = false;
 };
 

@@ -303,7 +303,7 @@ void BackSurface::MakeNotedFrame() const {
   auto* self = const_cast<BackSurface*>(this);  // a const reader sees every draw made
   noting_ = false;
   makingKept_ = true;
-  bool all = !lastKept_;
+  const bool all = !lastKept_;
   std::fill(damage_.begin(), damage_.end(), 0);
   auto mark = [&](const TRect& r) {
     const auto first = static_cast<unsigned>(r.Left / tileWidth_);
@@ -372,7 +372,7 @@ void BackSurface::MakeNotedFrame() const {
     }
     for (std::size_t i = 0; i < frame_.size(); ++i) {
       const KeptDraw& d = frame_[i];
-      // The frame's black under its background is never seen.
+      // What lies under a draw that sets every pixel is never seen (the black under the ground).
       if (i + 1 < frame_.size() && CoversWholly(frame_[i + 1], width_, height_)) continue;
       for (const TRect& r : damageRects_) {
         if (!Overlap(d.Bounds, r)) continue;

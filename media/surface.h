@@ -158,8 +158,8 @@ class BackSurface final : public TSurface {
     Settle();
     WritePendingFill();
   }
-  // A writer from outside the kept frame's draws also leaves the pixels other than any frame
-  // kept made them.
+  // What a writer other than the kept frame's own draws writes is no frame's: the next frame
+  // kept is made whole.
   void BeforeWrite() {
     if (!makingKept_) {
       Settle();
@@ -229,8 +229,9 @@ class BackSurface final : public TSurface {
 // nothing for alpha <= 0. Clipping keeps the offsets of the unclipped draw.
 // keyRows, when it has one entry per source row, tells which rows hold the key colour (nonzero);
 // the others are copied whole. Empty, or of another length: any row may hold it.
-// ink, when given, holds every pixel of src other than the key colour (in src's coordinates): a
-// surface keeping its frames notes the draw as changing only those.
+// ink, when given with a key, holds every pixel of src other than the key colour (in src's
+// coordinates): only that rectangle is drawn, the rest changing nothing, and a surface keeping
+// its frames notes only it as changed.
 void DrawPlain(BackSurface& dest, int x, int y, PixelView src, std::optional<Pixel> key,
                std::span<const std::uint8_t> keyRows = {}, const TRect* ink = nullptr);
 // One entry per row of src: 1 where the row holds the key colour.
