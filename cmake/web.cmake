@@ -14,7 +14,9 @@ add_link_options(-fwasm-exceptions)
 # The game's code compiled for speed, the whole program linked for size (the link's own
 # optimisation, wasm-opt -Oz): compiled at -Oz as the libraries are (scripts/cross_deps.sh), the
 # game's frame step took 3.8 times the native one under node (tests/web/frame_time.sh), at -O3
-# and linked at -Oz 1.35 times, and the program is smaller still.
+# and linked at -Oz 1.35 times, and the program is smaller still. -O2 runs the frame step as fast
+# as -O3 (28.9 against 29.0 µs) in 362 bytes less of the served program.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE -Oz)
 # memcpy and memset as WebAssembly's own memory.copy and memory.fill, not a call out to
 # JavaScript for every large block (the frame's background is copied every tick).
