@@ -190,7 +190,10 @@ def main(argv):
     remaining = data
     kinds = {"pictures": (".jpg", ".bmp"), "sounds": (".wav",), "font": (".glyphs",), "icon": (".ico",)}
     for kind, suffixes in kinds.items():
-        files = [body for suffix, body in embedded_files(build) if suffix in suffixes]
+        # Only the files the program holds (the page's program holds no window icon).
+        files = [body for suffix, body in embedded_files(build)
+                 if suffix in suffixes and any(piece in data for piece in re.split(rb"\0{8,}", body)
+                                               if len(piece) >= 16)]
         what = "as embedded: packed" if kind == "sounds" else "the files' own bytes"
         rows.append((f"data: the {kind} ({what})", b"".join(files)))
         for body in files:
