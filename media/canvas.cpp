@@ -17,13 +17,6 @@ constexpr int kPointsPerInch = 72;
 // figure on a 613 × 360 surface comes near it.
 constexpr std::int64_t kMaxEllipseSize = 32767;
 
-// The part of `r` on the surface; empty when none of it lies there.
-TRect OnSurface(const BackSurface& surface, const TRect& r) {
-  const TRect on{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, surface.Width()),
-                 std::min(r.Bottom, surface.Height())};
-  return on.Empty() ? TRect{} : on;
-}
-
 }  // namespace
 
 // The pixel (column, row) of a w × h box belongs to the ellipse inscribed in the box when its

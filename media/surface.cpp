@@ -163,18 +163,6 @@ bool NothingToBlend(const TRect& destRect, PixelView src, int alpha) {
   return alpha <= 0 || destRect.Empty() || src.Width <= 0 || src.Height <= 0;
 }
 
-// The rectangle on the surface, held in 32 bits: empty when none of it lies there.
-TRect OnSurface(const BackSurface& dest, std::int64_t left, std::int64_t top, std::int64_t right,
-                std::int64_t bottom) {
-  const std::int64_t x0 = std::max<std::int64_t>(left, 0);
-  const std::int64_t y0 = std::max<std::int64_t>(top, 0);
-  const std::int64_t x1 = std::min<std::int64_t>(right, dest.Width());
-  const std::int64_t y1 = std::min<std::int64_t>(bottom, dest.Height());
-  if (x1 <= x0 || y1 <= y0) return {};
-  return {static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
-          static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1)};
-}
-
 // A plain draw that sets every pixel of the surface: what comes before it there never shows.
 bool CoversWholly(const KeptDraw& d, int width, int height) {
   return d.What == KeptDraw::Kind::Plain && d.Bounds == TRect{0, 0, width, height} &&
@@ -211,6 +199,17 @@ void AlphaBlendNow(BackSurface& dest, const TRect& destRect, PixelView src,
 
 }  // namespace
 
+TRect OnSurface(const BackSurface& dest, std::int64_t left, std::int64_t top, std::int64_t right,
+                std::int64_t bottom) {
+  const std::int64_t x0 = std::max<std::int64_t>(left, 0);
+  const std::int64_t y0 = std::max<std::int64_t>(top, 0);
+  const std::int64_t x1 = std::min<std::int64_t>(right, dest.Width());
+  const std::int64_t y1 = std::min<std::int64_t>(bottom, dest.Height());
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
+          static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1)};
+}
+
 BackSurface::BackSurface(int width, int height, TextRenderer* text)
     : width_(width), height_(height),
       own_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
@@ -234,14 +233,22 @@ void BackSurface::Fill(TColor color) {
     return;
   }
   if (drawBounds_ != TRect{0, 0, width_, height_}) {
-    const Pixel colour = PixelOf(color);
-    Pixel* row = Block(drawBounds_.Left, drawBounds_.Top, drawBounds_.Right, drawBounds_.Bottom);
-    for (int y = drawBounds_.Top; y < drawBounds_.Bottom; ++y, row += width_)
-      std::fill(row + drawBounds_.Left, row + drawBounds_.Right, colour);
+    FillBlock(0, 0, width_, height_, PixelOf(color));
     return;
   }
   pendingFill_ = PixelOf(color);
   ++writes_;
+}
+
+void BackSurface::FillBlock(int x0, int y0, int x1, int y1, Pixel colour) {
+  x0 = std::max(x0, drawBounds_.Left);
+  y0 = std::max(y0, drawBounds_.Top);
+  x1 = std::min(x1, drawBounds_.Right);
+  y1 = std::min(y1, drawBounds_.Bottom);
+  if (x0 >= x1 || y0 >= y1) return;
+  Pixel* row = Block(x0, y0, x1, y1);
+  for (int y = y0; y < y1; ++y, row += width_)
+    std::fill(row + x0, row + x1, colour);
 }
 
 void BackSurface::KeepFrames(bool keep) {
@@ -306,10 +313,8 @@ void BackSurface::MakeNotedFrame() const {
   const bool all = !lastKept_;
   std::fill(damage_.begin(), damage_.end(), 0);
   auto mark = [&](const TRect& r) {
-    const auto first = static_cast<unsigned>(r.Left / tileWidth_);
-    const auto last = static_cast<unsigned>((r.Right - 1) / tileWidth_);
-    const std::uint64_t columns =
-        (~std::uint64_t{0} >> (kBlocksARow - 1 - last)) & (~std::uint64_t{0} << first);
+    const std::uint64_t columns = BlockBits(static_cast<unsigned>(r.Left / tileWidth_),
+                                            static_cast<unsigned>((r.Right - 1) / tileWidth_));
     for (int t = r.Top / kTileHeight; t <= (r.Bottom - 1) / kTileHeight; ++t)
       damage_[static_cast<std::size_t>(t)] |= columns;
   };
@@ -347,13 +352,10 @@ void BackSurface::MakeNotedFrame() const {
       const std::size_t openEnd = damageRects_.size();
       const int top = static_cast<int>(t) * kTileHeight;
       const int bottom = std::min(top + kTileHeight, height_);
-      for (std::uint64_t tiles = damage_[t]; tiles != 0;) {
-        const int first = std::countr_zero(tiles);
-        const int run = std::countr_one(tiles >> first);
-        tiles = first + run >= kBlocksARow ? 0 : tiles & (~std::uint64_t{0} << (first + run));
+      ForEachRun(damage_[t], [&](int first, int run) {
         const int left = first * tileWidth_;
         const int right = std::min((first + run) * tileWidth_, width_);
-        if (left >= right) continue;
+        if (left >= right) return;
         auto above = std::find_if(
             damageRects_.begin() + static_cast<std::ptrdiff_t>(open),
             damageRects_.begin() + static_cast<std::ptrdiff_t>(openEnd),
@@ -363,7 +365,7 @@ void BackSurface::MakeNotedFrame() const {
         } else {
           damageRects_.push_back({left, top, right, bottom});
         }
-      }
+      });
       // Rectangles not carried down to this row are closed (moved before those still open).
       const auto stillOpen =
           std::partition(damageRects_.begin() + static_cast<std::ptrdiff_t>(open),
@@ -418,15 +420,12 @@ void BackSurface::CoverWith(const Pixel* picture) {
       changed_[y] |= touched_[y];
       // Each run of touched blocks is one copy.
       const std::size_t row = y * static_cast<std::size_t>(width_);
-      for (std::uint64_t blocks = touched_[y]; blocks != 0;) {
-        const int first = std::countr_zero(blocks);
-        const int run = std::countr_one(blocks >> first);
+      ForEachRun(touched_[y], [&](int first, int run) {
         const std::size_t from = static_cast<std::size_t>(first) * blockWidth_;
         const std::size_t to =
             std::min<std::size_t>(static_cast<std::size_t>(first + run) * blockWidth_, width_);
         std::copy(picture + row + from, picture + row + to, pixels_ + row + from);
-        blocks = first + run >= kBlocksARow ? 0 : blocks & (~std::uint64_t{0} << (first + run));
-      }
+      });
     }
   }
   covering_ = picture;

@@ -5,6 +5,7 @@
 #include "game/services.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,6 +33,21 @@ struct PixelView {
 
 class TextRenderer;
 class SurfaceCanvas;
+
+// A row's blocks (at most 64) as the bits of a word, the first block in the lowest bit: the bits
+// of blocks first to last.
+constexpr std::uint64_t BlockBits(unsigned first, unsigned last) {
+  return (~std::uint64_t{0} >> (63 - last)) & (~std::uint64_t{0} << first);
+}
+// Calls f(first, count) for each run of set bits, from the lowest.
+template <typename F> void ForEachRun(std::uint64_t bits, F f) {
+  while (bits != 0) {
+    const int first = std::countr_zero(bits);
+    const int run = std::countr_one(bits >> first);
+    bits = first + run >= 64 ? 0 : bits & (~std::uint64_t{0} << (first + run));
+    f(first, run);
+  }
+}
 
 // A draw as a surface that keeps its frames notes it, to be made when the pixels are looked at.
 struct KeptDraw {
@@ -129,6 +145,8 @@ class BackSurface final : public TSurface {
   // The rectangle the draws keep to: the whole surface, but while a kept frame is made again
   // where it changed, one piece of that at a time.
   const TRect& DrawBounds() const { return drawBounds_; }
+  // Columns x0 to x1 of rows y0 to y1 in one colour, within DrawBounds.
+  void FillBlock(int x0, int y0, int x1, int y1, Pixel colour);
 
   // Keeping frames: from each fill on, the draws are noted rather than made, and made at the
   // first look at the pixels or write through Row or Block. Where the draws over a pixel are
@@ -179,8 +197,7 @@ class BackSurface final : public TSurface {
     if (x0 >= x1) return;
     const auto first = static_cast<unsigned>(x0 / blockWidth_);
     const auto last = static_cast<unsigned>((x1 - 1) / blockWidth_);
-    const std::uint64_t blocks =
-        (~std::uint64_t{0} >> (kBlocksARow - 1 - last)) & (~std::uint64_t{0} << first);
+    const std::uint64_t blocks = BlockBits(first, last);
     for (int y = y0; y < y1; ++y) {
       changed_[static_cast<std::size_t>(y)] |= blocks;
       if (covering_ != nullptr) touched_[static_cast<std::size_t>(y)] |= blocks;
@@ -224,6 +241,14 @@ class BackSurface final : public TSurface {
   mutable std::vector<TRect> damageRects_;
   int tileWidth_;
 };
+
+// The part of a rectangle on the surface, computed in 64 bits so that no position far off it
+// overflows; empty when none of it lies there.
+TRect OnSurface(const BackSurface& dest, std::int64_t left, std::int64_t top, std::int64_t right,
+                std::int64_t bottom);
+inline TRect OnSurface(const BackSurface& dest, const TRect& r) {
+  return OnSurface(dest, r.Left, r.Top, r.Right, r.Bottom);
+}
 
 // The draws. Each draws nothing for an empty destination, and the additive and alpha draws
 // nothing for alpha <= 0. Clipping keeps the offsets of the unclipped draw.

@@ -181,18 +181,6 @@ void BlendGlyph(BackSurface& dest, int penX, int top, const Glyph& g, Pixel colo
   }
 }
 
-void FillCells(BackSurface& dest, int x0, int y0, int x1, int y1, Pixel colour) {
-  const TRect& on = dest.DrawBounds();
-  x0 = std::max(x0, on.Left);
-  y0 = std::max(y0, on.Top);
-  x1 = std::min(x1, on.Right);
-  y1 = std::min(y1, on.Bottom);
-  if (x0 >= x1 || y0 >= y1) return;
-  Pixel* row = dest.Block(x0, y0, x1, y1);
-  for (int y = y0; y < y1; ++y, row += dest.Width())
-    std::fill(row + x0, row + x1, colour);
-}
-
 class FontText final : public TextRenderer {
  public:
   explicit FontText(std::span<const std::uint8_t> glyphs) : sets_(ReadGlyphFile(glyphs)) {}
@@ -205,7 +193,7 @@ class FontText final : public TextRenderer {
       int width = 0;
       for (std::size_t at = 0; at < text.size();)
         width += set.Get(NextCodePoint(text, at)).Advance;
-      FillCells(dest, x, y, x + width, y + set.CellHeight(), PixelOf(*background));
+      dest.FillBlock(x, y, x + width, y + set.CellHeight(), PixelOf(*background));
     }
     const Pixel colour = PixelOf(color);
     int penX = x;

@@ -39,14 +39,10 @@ void CopyChangedInBlocks(const BackSurface& surface, const PixelRows& rows, int 
   const auto blockWidth = static_cast<std::size_t>(surface.BlockWidth());
   const auto width = static_cast<std::size_t>(rows.Width);
   for (int y = 0; y < rows.Height; ++y) {
-    std::uint64_t blocks = changed[static_cast<std::size_t>(y)];
-    while (blocks != 0) {
-      const int first = std::countr_zero(blocks);
-      const int run = std::countr_one(blocks >> first);
+    ForEachRun(changed[static_cast<std::size_t>(y)], [&](int first, int run) {
       const std::size_t from = std::min(static_cast<std::size_t>(first) * blockWidth, width);
       const std::size_t to = std::min(static_cast<std::size_t>(first + run) * blockWidth, width);
-      blocks = first + run >= 64 ? 0 : blocks & (~std::uint64_t{0} << (first + run));
-      if (from >= to) continue;
+      if (from >= to) return;
       const PixelRows piece{rows.Data + static_cast<std::ptrdiff_t>(y) * rows.Pitch +
                                 from * kBackSurfaceBytesPerPixel,
                             static_cast<int>(to - from), 1, rows.Pitch};
@@ -54,7 +50,7 @@ void CopyChangedInBlocks(const BackSurface& surface, const PixelRows& rows, int 
                    corner + static_cast<std::ptrdiff_t>(y) * scale * targetPitch +
                        static_cast<std::ptrdiff_t>(from) * scale * kBackSurfaceBytesPerPixel,
                    targetPitch);
-    }
+    });
   }
 }
 
